@@ -136,6 +136,26 @@ bool WithinSplitBounds(CURLU* url) {
     return !host.empty() && host.size() <= kMaxHostLength && pathAndQuery <= kMaxPathAndQueryLength;
 }
 
+// GET, POST and HEAD in any case go out in capitals the way curl knows them, so a POST
+// redirected with 301, 302 or 303 continues as a GET as in a browser; any other verb goes as
+// written. A body is sent with any verb but HEAD.
+void SetMethod(CURL* e, const char* verb, const std::string* body) {
+    const bool isPost = strcasecmp(verb, "POST") == 0;
+    const bool isGet = strcasecmp(verb, "GET") == 0;
+    if (strcasecmp(verb, "HEAD") == 0) {
+        curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+        return;
+    }
+    if (body || isPost) {
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, body ? body->c_str() : "");
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body ? body->size() : 0));
+    }
+    if (isGet && body)
+        curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "GET");
+    else if (!isGet && !isPost)
+        curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, verb);
+}
+
 using EasyHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 
@@ -174,100 +194,10 @@ int WebPage::Fetch(const FetchSettings& settings) {
     try {
         const std::size_t limit = ContentLimit(settings);
         std::string content;
-        if (IsFileUrl(url_)) {
-            if (!ReadLocalFile(url_.substr(7), limit, content))
-                return 1;
-        } else {
-            CurlUrl url = ParseCurlUrl(url_.c_str());
-            if (!url)
-                return 1;
-            std::string scheme = CurlUrlPart(url.get(), CURLUPART_SCHEME);
-            if ((scheme != "http" && scheme != "https") || !WithinSplitBounds(url.get()))
-                return 1;
-
-            EasyHandle easy(curl_easy_init(), &curl_easy_cleanup);
-            if (!easy)
-                return 1;
-            CURL* e = easy.get();
-            Download download;
-            download.limit = limit;
-            download.easy = e;
-
-            HeaderList headers(nullptr, &curl_slist_free_all);
-            for (const char* header :
-                 {kAcceptTypes, "Accept-Language: en-us", "Content-Type: application/x-www-form-urlencoded",
-                  // A browser sends the body at once; never wait for a go-ahead.
-                  "Expect:"}) {
-                curl_slist* grown = curl_slist_append(headers.get(), header);
-                if (!grown)
-                    return 1;
-                headers.release();
-                headers.reset(grown);
-            }
-
-            curl_easy_setopt(e, CURLOPT_SHARE, CurlShare::Handle());
-            curl_easy_setopt(e, CURLOPT_CURLU, url.get());
-            curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-            curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-            curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-            curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
-            curl_easy_setopt(e, CURLOPT_USERAGENT, kUserAgent);
-            curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
-            // An empty name turns on the cookie engine without reading a file; the cookies live
-            // in the share.
-            curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
-            // A server that sends no readable status line is taken as answering 200.
-            curl_easy_setopt(e, CURLOPT_HTTP09_ALLOWED, 1L);
-            curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-            curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, settings.connectTimeoutSeconds);
-            curl_easy_setopt(e, CURLOPT_TIMEOUT, settings.totalTimeoutSeconds);
-            curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit));
-            curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &AppendBody);
-            curl_easy_setopt(e, CURLOPT_WRITEDATA, &download);
-
-            // GET, POST and HEAD in any case are sent the way curl knows them, so a redirect
-            // after a POST turns into a GET as in a browser; any other verb goes as written.
-            const std::string verb = verb_.value_or("GET");
-            const bool isPost = strcasecmp(verb.c_str(), "POST") == 0;
-            if (body_ || isPost) {
-                curl_easy_setopt(e, CURLOPT_POSTFIELDS, body_ ? body_->c_str() : "");
-                curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
-                                 static_cast<curl_off_t>(body_ ? body_->size() : 0));
-            }
-            if (strcasecmp(verb.c_str(), "HEAD") == 0)
-                curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
-            else if (!isPost && (body_ || strcasecmp(verb.c_str(), "GET") != 0))
-                curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, verb.c_str());
-
-            if (user_ || password_) {
-                curl_easy_setopt(e, CURLOPT_USERNAME, user_ ? user_->c_str() : "");
-                curl_easy_setopt(e, CURLOPT_PASSWORD, password_ ? password_->c_str() : "");
-                // Answered only when the server asks, and never to another host after a
-                // redirect (curl's default for CURLOPT_UNRESTRICTED_AUTH).
-                curl_easy_setopt(e, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC | CURLAUTH_DIGEST));
-            }
-
-            if (curl_easy_perform(e) != CURLE_OK)
-                return 1;
-            long status = 0;
-            long newConnections = 0;
-            curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
-            curl_easy_getinfo(e, CURLINFO_NUM_CONNECTS, &newConnections);
-            // An answer without a status line counts as 200, but only on a fresh connection: on
-            // a reused one it is what an earlier answer left behind, not this page.
-            if (status == 0 && newConnections > 0)
-                status = 200;
-            if (status < 200 || status > 299)
-                return 1;
-            long redirects = 0;
-            char* effective = nullptr;
-            curl_easy_getinfo(e, CURLINFO_REDIRECT_COUNT, &redirects);
-            curl_easy_getinfo(e, CURLINFO_EFFECTIVE_URL, &effective);
-            // Relative links on the page resolve against where it came from, as in a browser.
-            if (redirects > 0 && effective)
-                url_ = effective;
-            content = std::move(download.content);
-        }
+        bool fetched = IsFileUrl(url_) ? ReadLocalFile(url_.substr(7), limit, content)
+                                       : FetchOverHttp(settings, limit, content);
+        if (!fetched)
+            return 1;
         content.shrink_to_fit();
         content_ = std::move(content);
         hasContent_ = true;
@@ -275,6 +205,84 @@ int WebPage::Fetch(const FetchSettings& settings) {
     } catch (...) {
         return 1;
     }
+}
+
+bool WebPage::FetchOverHttp(const FetchSettings& settings, std::size_t limit, std::string& content) {
+    CurlUrl url = ParseCurlUrl(url_.c_str());
+    if (!url)
+        return false;
+    std::string scheme = CurlUrlPart(url.get(), CURLUPART_SCHEME);
+    if ((scheme != "http" && scheme != "https") || !WithinSplitBounds(url.get()))
+        return false;
+
+    EasyHandle easy(curl_easy_init(), &curl_easy_cleanup);
+    if (!easy)
+        return false;
+    CURL* e = easy.get();
+    HeaderList headers(nullptr, &curl_slist_free_all);
+    for (const char* header :
+         {kAcceptTypes, "Accept-Language: en-us", "Content-Type: application/x-www-form-urlencoded",
+          // A browser sends the body at once; never wait for a go-ahead.
+          "Expect:"}) {
+        curl_slist* grown = curl_slist_append(headers.get(), header);
+        if (!grown)
+            return false;
+        headers.release();
+        headers.reset(grown);
+    }
+    Download download;
+    download.limit = limit;
+    download.easy = e;
+
+    curl_easy_setopt(e, CURLOPT_SHARE, CurlShare::Handle());
+    curl_easy_setopt(e, CURLOPT_CURLU, url.get());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
+    curl_easy_setopt(e, CURLOPT_USERAGENT, kUserAgent);
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
+    // An empty name turns on the cookie engine without reading a file; the cookies live in the
+    // share.
+    curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
+    // A server that sends no readable status line is taken as answering 200.
+    curl_easy_setopt(e, CURLOPT_HTTP09_ALLOWED, 1L);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, settings.connectTimeoutSeconds);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT, settings.totalTimeoutSeconds);
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit));
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &AppendBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &download);
+    SetMethod(e, verb_ ? verb_->c_str() : "GET", body_ ? &*body_ : nullptr);
+    if (user_ || password_) {
+        curl_easy_setopt(e, CURLOPT_USERNAME, user_ ? user_->c_str() : "");
+        curl_easy_setopt(e, CURLOPT_PASSWORD, password_ ? password_->c_str() : "");
+        // Answered only when the server asks, and never to another host or port after a
+        // redirect (curl's default for CURLOPT_UNRESTRICTED_AUTH).
+        curl_easy_setopt(e, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC | CURLAUTH_DIGEST));
+    }
+
+    if (curl_easy_perform(e) != CURLE_OK)
+        return false;
+    long status = 0;
+    long newConnections = 0;
+    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_getinfo(e, CURLINFO_NUM_CONNECTS, &newConnections);
+    // An answer without a status line counts as 200, but only on a fresh connection: on a
+    // reused one it is what an earlier answer left behind, not this page.
+    if (status == 0 && newConnections > 0)
+        status = 200;
+    if (status < 200 || status > 299)
+        return false;
+    long redirects = 0;
+    char* effective = nullptr;
+    curl_easy_getinfo(e, CURLINFO_REDIRECT_COUNT, &redirects);
+    curl_easy_getinfo(e, CURLINFO_EFFECTIVE_URL, &effective);
+    // Relative links on the page resolve against where it came from, as in a browser.
+    if (redirects > 0 && effective)
+        url_ = effective;
+    content = std::move(download.content);
+    return true;
 }
 
 char* WebPage::GetContent(int* lengthOut) {

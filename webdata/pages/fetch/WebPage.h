@@ -2,6 +2,7 @@
 
 #include "webdata/pages/fetch/FetchSettings.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -44,6 +45,8 @@ public:
     int SaveToFile(const char* pathOrFolder) const;
 
 private:
+    bool FetchOverHttp(const FetchSettings& settings, std::size_t limit, std::string& content);
+
     std::string url_;
     std::optional<std::string> body_;
     std::optional<std::string> verb_;

@@ -169,6 +169,8 @@ TEST_F(WebPageTest, VerbAndBodyGoAsABrowserSendsThem) {
         {"post", "a=%26b", "POST", "6"},
         {"POST", nullptr, "POST", "0"},
         {"PUT", "v=1", "PUT", "3"},
+        {"get", nullptr, "GET", ""},
+        {"head", nullptr, "HEAD", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.verb ? c.verb : "(none)") + " " + (c.body ? c.body : "(none)"));
