@@ -36,7 +36,7 @@ int CombinePageUrl(WebPage* page, char* out, int outSize, const char* relativeUr
     return page ? page->CombineUrl(relativeUrl, out, outSize) : 1;
 }
 
-char* GetPageContent(WebPage* page, int* lengthOut) {
+char* GetPageContent(WebPage* page, long* lengthOut) {
     if (!page) {
         if (lengthOut)
             *lengthOut = 0;

@@ -15,7 +15,7 @@ WebPage* OpenRelativeUrl(WebPage* page, const char* relativeUrl);
 // WebPage::CombineUrl: 0 ok, 1 failure.
 int CombinePageUrl(WebPage* page, char* out, int outSize, const char* relativeUrl);
 // WebPage::GetContent.
-char* GetPageContent(WebPage* page, int* lengthOut);
+char* GetPageContent(WebPage* page, long* lengthOut);
 // WebPage::SaveToFile: 0 ok, -1 failure.
 int SavePage(WebPage* page, const char* pathOrFolder);
 // The page URL, "" for none.

@@ -93,7 +93,8 @@ bool IsFileUrl(const std::string& url) {
     return strncasecmp(url.c_str(), "file://", 7) == 0;
 }
 
-// The limit as a byte count that also fits the int through which modules get the length.
+// The limit, never beyond what an int can count, since modules and the document tree count
+// bytes and nodes in ints.
 std::size_t ContentLimit(const FetchSettings& settings) {
     return std::min<std::size_t>(settings.maxPageBytes, INT_MAX - 1);
 }
@@ -285,9 +286,9 @@ bool WebPage::FetchOverHttp(const FetchSettings& settings, std::size_t limit, st
     return true;
 }
 
-char* WebPage::GetContent(int* lengthOut) {
+char* WebPage::GetContent(long* lengthOut) {
     if (lengthOut)
-        *lengthOut = static_cast<int>(content_.size());
+        *lengthOut = static_cast<long>(content_.size());
     return hasContent_ ? content_.data() : nullptr;
 }
 

@@ -34,7 +34,7 @@ public:
 
     // The content followed by a NUL, writable; null before a successful fetch. Its length
     // without the NUL through lengthOut when given.
-    char* GetContent(int* lengthOut);
+    char* GetContent(long* lengthOut);
 
     // Resolves a relative URL against the page URL as a browser would into out (outSize bytes
     // with the NUL); 0 ok, 1 failure. A page from the web never resolves to a local file.

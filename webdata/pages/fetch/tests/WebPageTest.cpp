@@ -26,7 +26,7 @@ struct PageCloser {
 using Page = std::unique_ptr<WebPage, PageCloser>;
 
 std::string ContentOf(WebPage* page) {
-    int length = -1;
+    long length = -1;
     char* content = htmlscan::GetPageContent(page, &length);
     return content ? std::string(content, static_cast<size_t>(length)) : std::string("<none>");
 }
@@ -133,7 +133,7 @@ TEST_F(WebPageTest, GetSendsTheBrowserRequestAndHoldsTheContentWithANul) {
 
     Page page(htmlscan::OpenUrl(server.Url("/quote?s=IBM").c_str()));
     ASSERT_TRUE(page);
-    int length = 0;
+    long length = 0;
     char* content = htmlscan::GetPageContent(page.get(), &length);
     EXPECT_EQ(length, 22);
     EXPECT_STREQ(content, "<html>IBM 101.5</html>");
@@ -230,7 +230,7 @@ TEST_F(WebPageTest, FiveMegabytePageIsReadWholeWithAndWithoutContentLength) {
         SCOPED_TRACE(target);
         Page page(htmlscan::OpenUrl(server.Url(target).c_str()));
         ASSERT_TRUE(page);
-        int length = 0;
+        long length = 0;
         char* content = htmlscan::GetPageContent(page.get(), &length);
         ASSERT_EQ(static_cast<size_t>(length), body.size());
         EXPECT_TRUE(std::string(content, body.size()) == body);
