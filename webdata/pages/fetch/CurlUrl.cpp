@@ -39,11 +39,16 @@ std::string CurlUrlPart(CURLU* url, CURLUPart part) {
 std::string ResolveUrl(const char* base, const char* relative) {
     if (!relative)
         return {};
-    CurlUrl url = ParseCurlUrl(base);
-    if (!url)
-        return {};
-    std::string baseScheme = CurlUrlPart(url.get(), CURLUPART_SCHEME);
     std::string link = CleanLink(relative);
+    CurlUrl url = ParseCurlUrl(base);
+    if (!url) {
+        // Without a base only a full web address stands on its own; text of unknown origin
+        // never leads to a local file.
+        CurlUrl absolute = ParseCurlUrl(link.c_str());
+        std::string scheme = absolute ? CurlUrlPart(absolute.get(), CURLUPART_SCHEME) : "";
+        return scheme == "http" || scheme == "https" ? CurlUrlPart(absolute.get(), CURLUPART_URL) : "";
+    }
+    std::string baseScheme = CurlUrlPart(url.get(), CURLUPART_SCHEME);
     // An empty link is the page itself and "#name" a place on it; curl would drop the last
     // path segment for both.
     CURLUcode rc;

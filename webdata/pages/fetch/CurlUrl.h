@@ -16,8 +16,9 @@ CurlUrl ParseCurlUrl(const char* text);
 // One part of a parsed URL, "" when it has none. The scheme comes in lower case.
 std::string CurlUrlPart(CURLU* url, CURLUPart part);
 
-// The relative URL resolved against the base as a browser resolves a link; "" when either is
-// no URL, or when a base from the web would lead to a local file.
+// The relative URL resolved against the base as a browser resolves a link; "" when it is no
+// URL, or when a base from the web, or no base, would lead to a local file. Without a base only
+// a full http or https URL resolves.
 std::string ResolveUrl(const char* base, const char* relative);
 
 } // namespace htmlscan

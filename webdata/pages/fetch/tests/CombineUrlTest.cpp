@@ -36,6 +36,8 @@ TEST(CombineUrlTest, ResolvesLinksAsABrowserDoes) {
         {"file:///tmp/pages/a.htm", "http://h.com/", "http://h.com/"},
         {"", "c.htm", ""},
         {"not a url", "c.htm", ""},
+        {"", "http://h.com/x", "http://h.com/x"},
+        {"", "file:///etc/passwd", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.base) + " + " + c.link);
