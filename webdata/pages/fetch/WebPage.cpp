@@ -195,6 +195,7 @@ int WebPage::Fetch(const FetchSettings& settings) {
     try {
         const std::size_t limit = ContentLimit(settings);
         std::string content;
+        status_ = 0;
         bool fetched = IsFileUrl(url_) ? ReadLocalFile(url_.substr(7), limit, content)
                                        : FetchOverHttp(settings, limit, content);
         if (!fetched)
@@ -273,6 +274,7 @@ bool WebPage::FetchOverHttp(const FetchSettings& settings, std::size_t limit, st
     // reused one it is what an earlier answer left behind, not this page.
     if (status == 0 && newConnections > 0)
         status = 200;
+    status_ = static_cast<int>(status);
     if (status < 200 || status > 299)
         return false;
     long redirects = 0;

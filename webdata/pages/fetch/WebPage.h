@@ -32,6 +32,10 @@ public:
     int Fetch();
     int Fetch(const FetchSettings& settings);
 
+    // The HTTP status of the last fetch (200 for an answer without a status line); 0 for a
+    // local file or when no answer came.
+    int GetStatus() const { return status_; }
+
     // The content followed by a NUL, writable; null before a successful fetch. Its length
     // without the NUL through lengthOut when given.
     char* GetContent(long* lengthOut);
@@ -54,6 +58,7 @@ private:
     std::optional<std::string> password_;
     std::string content_;
     bool hasContent_ = false;
+    int status_ = 0;
 };
 
 } // namespace htmlscan

@@ -198,11 +198,10 @@ TEST_F(WebPageTest, StatusOutside2xxGivesNoPage) {
                  {401, false}, {404, false}, {500, false}, {503, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status);
-        Page page(htmlscan::OpenUrl(server.Url("/status/" + std::to_string(c.status)).c_str()));
-        EXPECT_EQ(page != nullptr, c.opens);
-        if (page) {
-            EXPECT_EQ(ContentOf(page.get()), "body of " + std::to_string(c.status));
-        }
+        WebPage page(server.Url("/status/" + std::to_string(c.status)).c_str());
+        EXPECT_EQ(page.Fetch(), c.opens ? 0 : 1);
+        EXPECT_EQ(page.GetStatus(), c.status);
+        EXPECT_EQ(ContentOf(&page), c.opens ? "body of " + std::to_string(c.status) : "<none>");
     }
 }
 
@@ -443,6 +442,7 @@ TEST_F(WebPageTest, AnswerWithoutAStatusLineCountsAsSuccessOnAFreshConnection) {
     StopRawServer();
     ASSERT_TRUE(page);
     EXPECT_EQ(ContentOf(page.get()), "price 42\n");
+    EXPECT_EQ(page->GetStatus(), 200);
 }
 
 TEST_F(WebPageTest, LeftoverBytesOnAReusedConnectionAreNoPage) {
