@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <sys/socket.h>
@@ -159,9 +160,18 @@ std::vector<std::string> ListWindows() {
 }
 
 bool PostWindowMessage(const std::string& title, uint32_t number) {
-    sockaddr_un address;
-    if (!SocketAddress(WindowPath(title), address))
-        return false;
+    // A program rings the same window again and again: the address of the last one is kept, so
+    // that a post costs one system call instead of the checks of the runtime folder.
+    thread_local std::string lastKey;
+    thread_local sockaddr_un address{};
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::string key = (runtime ? runtime : "") + std::string(1, '\0') + title;
+    if (key != lastKey) {
+        lastKey.clear();
+        if (!SocketAddress(WindowPath(title), address))
+            return false;
+        lastKey = key;
+    }
     // One unbound socket serves every post of the process; sendto on it is safe from any thread.
     static const int sender = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (sender < 0)
