@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -112,22 +113,33 @@ TEST_F(IpcTest, LockHeldByKilledProcessIsFree) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
-TEST_F(IpcTest, LockExcludesThreadsAndOtherOpeners) {
-    auto a = platform::CrossProcessMutex::Open("Q");
-    auto b = platform::CrossProcessMutex::Open("Q");
-    ASSERT_TRUE(a && b);
-    int counter = 0; // unguarded except by the lock under test
-    auto work = [&counter](platform::CrossProcessMutex& m) {
-        for (int i = 0; i < 2000; ++i) {
-            std::lock_guard<platform::CrossProcessMutex> hold(m);
-            ++counter;
-        }
+TEST_F(IpcTest, LockExcludesThreadsAndOtherProcesses) {
+    auto block = platform::SharedBlock::Open("Count", sizeof(int));
+    ASSERT_TRUE(block);
+    // A read-yield-write increment: without exclusion, increments get lost.
+    auto work = [](int* counter) {
+        auto mutex = platform::CrossProcessMutex::Open("Q");
+        return [counter, mutex = std::shared_ptr<platform::CrossProcessMutex>(std::move(mutex))] {
+            for (int i = 0; i < 2000; ++i) {
+                std::lock_guard<platform::CrossProcessMutex> hold(*mutex);
+                int seen = *counter;
+                sched_yield();
+                *counter = seen + 1;
+            }
+        };
     };
-    std::thread t1(work, std::ref(*a)), t2(work, std::ref(*a)), t3(work, std::ref(*b));
+    int* counter = reinterpret_cast<int*>(block->Data());
+    pid_t child = fork();
+    if (child == 0) {
+        work(counter)();
+        _exit(0);
+    }
+    auto mine = work(counter); // one lock object shared by this process's threads
+    std::thread t1(mine), t2(mine);
     t1.join();
     t2.join();
-    t3.join();
-    EXPECT_EQ(counter, 6000);
+    waitpid(child, nullptr, 0);
+    EXPECT_EQ(*counter, 6000);
 }
 
 TEST_F(IpcTest, PostedNumbersArriveInOrderAtTheWindowOfThatTitle) {
@@ -165,8 +177,9 @@ TEST_F(IpcTest, StartProgramRunsOnlyAPlainNameBesideTheRunningProgram) {
     EXPECT_EQ(platform::StartProgram("/bin/true"), -1);
     EXPECT_EQ(platform::StartProgram("no-such-program-here"), -1);
     // This test program itself lies beside the running program: run one of its cases.
-    pid_t pid = platform::StartProgram(fs::canonical("/proc/self/exe").filename().string(),
-                                       {"--gtest_filter=IpcTest.LockExcludesThreadsAndOtherOpeners"});
+    pid_t pid =
+        platform::StartProgram(fs::canonical("/proc/self/exe").filename().string(),
+                               {"--gtest_filter=IpcTest.PostedNumbersArriveInOrderAtTheWindowOfThatTitle"});
     ASSERT_GT(pid, 0);
     int status = -1;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
