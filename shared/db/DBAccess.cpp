@@ -10,13 +10,11 @@
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 5000;
-
 std::mutex instanceMutex;
 std::unique_ptr<CDBAccess> instance;
 
 std::unique_ptr<SQLite::Database> OpenConnection(const std::string& path) {
-    auto database = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE, kBusyTimeoutMs);
+    auto database = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE, db::kBusyTimeoutMs);
     // Reading the schema proves that the file is a database (opening alone reads nothing).
     database->exec("SELECT count(*) FROM sqlite_schema");
     database->exec("PRAGMA foreign_keys = OFF");

@@ -197,7 +197,7 @@ template <class Make> bool CreateNamed(SQLite::Database& database, std::string_v
 }
 
 SQLite::Database OpenForSchema(const std::string& path, int flags) {
-    SQLite::Database database(path, flags, 5000);
+    SQLite::Database database(path, flags, kBusyTimeoutMs);
     database.exec("PRAGMA journal_mode = WAL");
     return database;
 }

@@ -18,6 +18,9 @@
 // turns exceptions into results.
 namespace db {
 
+// How long a statement waits for another program's lock before it fails.
+inline constexpr int kBusyTimeoutMs = 5000;
+
 // [A-Za-z_][A-Za-z0-9_]*
 bool IsPlainIdentifier(std::string_view name);
 
