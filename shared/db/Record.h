@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 // How a record type is bound to its table. A record is a plain struct whose members hold one row;
 // its static Columns() lists, in the table's column order, each column's name and member. A table
@@ -73,9 +74,12 @@ template <class T> void ReadValue(const SQLite::Column& column, T& value) {
     }
 }
 
+// Binds a text (std::string, string_view, C string), a double or an integer.
 template <class T> void BindValue(SQLite::Statement& statement, int index, const T& value) {
     if constexpr (std::same_as<T, std::string> || std::same_as<T, double>)
         statement.bind(index, value);
+    else if constexpr (std::convertible_to<const T&, std::string_view>)
+        statement.bind(index, std::string(std::string_view(value)));
     else
         statement.bind(index, static_cast<int64_t>(value));
 }
@@ -88,6 +92,20 @@ template <class Rec> Rec ReadRecord(const SQLite::Statement& statement) {
         [&](const auto&... column) { (ReadValue(statement.getColumn(index++), record.*column.member), ...); },
         Rec::Columns());
     return record;
+}
+
+// Every row of "SELECT <every column> FROM <table> <tail>", the tail's "?" placeholders bound to
+// the values in order: SelectRecords<CSecurityRec>(db, "\"Securities\"", "WHERE \"Category\" = ?", name).
+template <class Rec, class... Values>
+std::vector<Rec> SelectRecords(SQLite::Database& database, std::string_view quotedTable,
+                               std::string_view tail, const Values&... values) {
+    SQLite::Statement query(database, SelectSql<Rec>(quotedTable) + " " + std::string(tail));
+    int index = 1;
+    (BindValue(query, index++, values), ...);
+    std::vector<Rec> records;
+    while (query.executeStep())
+        records.push_back(ReadRecord<Rec>(query));
+    return records;
 }
 
 // Binds the record's columns in order from parameter firstIndex on; returns the next free index.

@@ -26,11 +26,7 @@ namespace {
 using db::testing::DatabaseTest;
 
 template <class Rec> std::vector<Rec> ReadAll(SQLite::Database& database, const std::string& quotedTable) {
-    SQLite::Statement query(database, db::SelectSql<Rec>(quotedTable) + " ORDER BY rowid");
-    std::vector<Rec> rows;
-    while (query.executeStep())
-        rows.push_back(db::ReadRecord<Rec>(query));
-    return rows;
+    return db::SelectRecords<Rec>(database, quotedTable, "ORDER BY rowid");
 }
 
 int64_t Count(SQLite::Database& database, const std::string& quotedTable) {
@@ -216,25 +212,26 @@ TEST_F(RecordTest, ANameWithAnApostropheFindsItsRowsWithoutRegardToCase) {
         security.Category = category;
         db::InsertRecord(Database(), security);
     }
-    SQLite::Statement query(Database(), db::SelectSql<CSecurityRec>() + " WHERE \"Category\" = ?");
     struct Case {
         const char* asked;
         std::vector<int> ids;
     };
     for (const Case& c : {Case{"Rock'n'Roll Funds", {1, 2}}, Case{"ROCK'N'ROLL FUNDS", {1, 2}},
                           Case{"o'brien's", {4}}, Case{"Rock'", {}}, Case{"' OR '1'='1", {}}}) {
-        query.reset();
-        query.bind(1, std::string(c.asked));
         std::vector<int> ids;
-        while (query.executeStep())
-            ids.push_back(db::ReadRecord<CSecurityRec>(query).SymbolID);
+        for (const CSecurityRec& row : db::SelectRecords<CSecurityRec>(
+                 Database(), "\"Securities\"", "WHERE \"Category\" = ? ORDER BY \"SymbolID\"", c.asked))
+            ids.push_back(row.SymbolID);
         EXPECT_EQ(ids, c.ids) << c.asked;
     }
 }
 
 TEST_F(RecordTest, StoredNumbersOutsideAMembersRangeAreClamped) {
     Database().exec("INSERT INTO \"Schedule\" VALUES (4, 300, 5000000000, -5000000000, -1)");
-    std::vector<CScheduleRec> rows = ReadAll<CScheduleRec>(Database(), "\"Schedule\"");
+    EXPECT_TRUE(
+        db::SelectRecords<CScheduleRec>(Database(), "\"Schedule\"", "WHERE \"MessageType\" = ?", 5).empty());
+    std::vector<CScheduleRec> rows =
+        db::SelectRecords<CScheduleRec>(Database(), "\"Schedule\"", "WHERE \"MessageType\" = ?", 4);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].MessageType, 4);
     EXPECT_EQ(rows[0].RepeatFlag, 255);
