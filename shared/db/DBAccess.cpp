@@ -36,7 +36,9 @@ int CDBAccess::Open(const std::string& path) {
         return 1;
     path_ = path;
     database_.reset();
-    database_ = db::Attempt(std::unique_ptr<SQLite::Database>(), [&] { return OpenConnection(path_); });
+    // SQLite would take an empty path for a private temporary database: that is no database file.
+    if (!path_.empty())
+        database_ = db::Attempt(std::unique_ptr<SQLite::Database>(), [&] { return OpenConnection(path_); });
     return database_ ? 1 : 0;
 }
 

@@ -13,7 +13,7 @@ inline constexpr size_t kPathSettingBytes = 248;  // DSN22, ResDir
 inline constexpr size_t kDefaultValueBytes = 256; // RegReadDefault
 inline constexpr size_t kBrokerPageBytes = 512;   // BrokerPage
 
-inline constexpr const char kQuenfetchKey[] = "SOFTWARE\\Norvale\\Quenfetch\\";
+// The suggestion mail builds its key names from this prefix.
 inline constexpr const char kQuenvarKey[] = "SOFTWARE\\Norvale\\Quenvar\\";
 inline constexpr const char kDatabasePathKey[] = "SOFTWARE\\Norvale\\Quenfetch\\DSN22";
 inline constexpr const char kResourceDirKey[] = "SOFTWARE\\Norvale\\Quenfetch\\ResDir";

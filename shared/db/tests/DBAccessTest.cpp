@@ -54,13 +54,14 @@ TEST_F(DBAccessTest, AFailedOpenLeavesNoneOpenAndCreatesNothing) {
         std::ofstream(File("text.db"))
             << "not a database, just some text that is long enough to have a header";
     }
-    for (const char* bad : {"missing.db", "text.db", "no/such/folder/x.db"}) {
+    for (const std::string& bad :
+         {File("missing.db"), File("text.db"), File("no/such/folder/x.db"), std::string()}) {
         CDBAccess access;
         ASSERT_EQ(access.Open(File("a.db")), 1);
-        EXPECT_EQ(access.Open(File(bad)), 0) << bad;
+        EXPECT_EQ(access.Open(bad), 0) << bad;
         EXPECT_FALSE(access.IsOpen());
         EXPECT_EQ(access.Database(), nullptr);
-        EXPECT_EQ(access.Path(), File(bad)); // the path asked for stays stored
+        EXPECT_EQ(access.Path(), bad); // the path asked for stays stored
         EXPECT_EQ(access.HasScheduleTable(), 0);
     }
     EXPECT_TRUE(NothingAt(File("missing.db")));
