@@ -1,0 +1,383 @@
+// The ten series routines. Each walks the quotes from the oldest to the newest, so that points come
+// out oldest first, and gives every point the time of the quote it was computed at.
+#include "analysis/indicators/ParamValue.h"
+#include "analysis/indicators/TechIndi.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <deque>
+
+namespace {
+
+using Quotes = std::vector<Quote>;
+
+double TimeOf(const Quote& quote) {
+    return static_cast<double>(quote.TimeStamp);
+}
+
+// One past the oldest quote of the window of up to `n` quotes that starts at quote `i` and reaches
+// back in time.
+size_t WindowEnd(size_t i, int n, size_t size) {
+    return std::min(i + static_cast<size_t>(n), size);
+}
+
+// The highest and the lowest value of a window of up to `n` quotes, moved one quote newer at a
+// time. Each quote enters and leaves the window once, so a whole walk costs O(size) whatever `n`.
+class WindowExtremes {
+public:
+    explicit WindowExtremes(int n) : n(static_cast<size_t>(n)) {}
+
+    // Moves the window to start at quote `i`, one newer than the previous start.
+    void Enter(size_t i, double high, double low) {
+        Push(highs, i, high, [](double kept, double entering) { return kept <= entering; });
+        Push(lows, i, low, [](double kept, double entering) { return kept >= entering; });
+    }
+    double Highest() const { return highs.front().value; }
+    double Lowest() const { return lows.front().value; }
+
+private:
+    struct Item {
+        size_t index;
+        double value;
+    };
+    // Keeps the candidates from the oldest (front) to the newest (back); a newer value that is
+    // at least as extreme makes every older one useless.
+    template <class Beaten> void Push(std::deque<Item>& items, size_t i, double value, Beaten beaten) {
+        while (!items.empty() && items.front().index >= i + n) {
+            items.pop_front();
+        }
+        while (!items.empty() && beaten(items.back().value, value)) {
+            items.pop_back();
+        }
+        items.push_back({i, value});
+    }
+    size_t n;
+    std::deque<Item> highs;
+    std::deque<Item> lows;
+};
+
+double RawStochastic(double last, double highest, double lowest) {
+    if (highest == lowest) {
+        return 50;
+    }
+    return (last - lowest) * 100 / (highest - lowest);
+}
+
+double Momentum(const Quotes& q, size_t i, int n) {
+    if (i + static_cast<size_t>(n) >= q.size()) {
+        return 0;
+    }
+    return q[i].Last / q[i + n].Last * 100 - 100;
+}
+
+// Gains against gains and losses over the window of `n` quotes at `i`; the first step compares the
+// quote with itself, so `n` quotes hold `n` - 1 real changes. The window is summed afresh for each
+// point: a running sum would leave rounding residue where a flat window must give exactly 0.
+double RelativeStrength(const Quotes& q, size_t i, int n) {
+    double gains = 0;
+    double losses = 0;
+    double newer = q[i].Last;
+    for (size_t j = i, end = WindowEnd(i, n, q.size()); j < end; ++j) {
+        const double change = newer - q[j].Last;
+        if (change >= 0) {
+            gains += change;
+        } else {
+            losses -= change;
+        }
+        newer = q[j].Last;
+    }
+    if (gains + losses == 0) {
+        return 0;
+    }
+    return gains / (gains + losses) * 100;
+}
+
+constexpr double kNoCci = -9999;
+
+// The mean deviation needs the window's own mean, so each window is scanned again.
+double CommodityChannel(const Quotes& q, size_t i, int n) {
+    const size_t end = WindowEnd(i, n, q.size());
+    double sum = 0;
+    double highest = q[i].Last;
+    double lowest = q[i].Last;
+    for (size_t j = i; j < end; ++j) {
+        sum += q[j].Last;
+        highest = std::max(highest, q[j].Last);
+        lowest = std::min(lowest, q[j].Last);
+    }
+    // Equal closes have no deviation; rounding can make the computed one 1e-15 instead of 0, so the
+    // extremes decide.
+    if (highest == lowest) {
+        return kNoCci;
+    }
+    const double count = static_cast<double>(end - i);
+    const double mean = sum / count;
+    const double typical = (lowest + highest + q[i].Last) / 3;
+    double deviation = 0;
+    for (size_t j = i; j < end; ++j) {
+        deviation += std::fabs(q[j].Last - mean);
+    }
+    return (typical - mean) / (0.015 * (deviation / count));
+}
+
+// Exponential smoothing with factor `a`. `out` gets as many points as `in`: the first input, then
+// the mean of the first up to three inputs, then each smoothed value; every smoothed value carries
+// the time of the point after the last input it includes. Fewer than 2 inputs leave `out` alone.
+void SmoothSeries(double a, const DataSeries& in, DataSeries& out) {
+    if (in.size() < 2) {
+        return;
+    }
+    const size_t m = in.size() - 1;
+    out.clear();
+    out.push_back(in[0]);
+    const size_t seeds = std::min<size_t>(m, 3);
+    double sum = 0;
+    for (size_t j = 0; j < seeds; ++j) {
+        sum += in[j].value;
+    }
+    out.push_back({sum / static_cast<double>(seeds), in[1].time});
+    for (size_t k = 1; k < m; ++k) {
+        out.push_back({(1 - a) * out[k].value + a * in[k].value, in[k + 1].time});
+    }
+}
+
+// Directional movement of the overlapping groups of `n` closes that start at each quote, against
+// the group `n` quotes older, smoothed with factor 0.25; one point per quote.
+struct Movement {
+    DataSeries plus;
+    DataSeries minus;
+    DataSeries range;
+};
+
+Movement SmoothedMovement(const Quotes& q, int n) {
+    const size_t size = q.size();
+    // A group's high and low are its highest and lowest close; its close is that of its oldest quote.
+    std::vector<double> groupHigh(size);
+    std::vector<double> groupLow(size);
+    WindowExtremes window(n);
+    for (size_t i = size; i-- > 0;) {
+        window.Enter(i, q[i].Last, q[i].Last);
+        groupHigh[i] = window.Highest();
+        groupLow[i] = window.Lowest();
+    }
+    const auto groupClose = [&](size_t i) { return q[std::min(i + n - 1, size - 1)].Last; };
+
+    Movement raw;
+    for (size_t i = size; i-- > 0;) {
+        const double high = groupHigh[i];
+        const double low = groupLow[i];
+        double plus = 0;
+        double minus = 0;
+        double range = high - low;
+        const size_t older = i + static_cast<size_t>(n);
+        if (older < size) {
+            const double olderHigh = groupHigh[older];
+            const double olderLow = groupLow[older];
+            const double olderClose = groupClose(older);
+            range = std::max({high - low, std::fabs(high - olderClose), std::fabs(low - olderClose)});
+            if (high > olderHigh || low < olderLow) {
+                // A rise counts up and a fall down; only the larger of the two counts, ties neither.
+                plus = std::max(high - olderHigh, 0.0);
+                minus = std::max(olderLow - low, 0.0);
+                if (plus > minus) {
+                    minus = 0;
+                } else if (minus > plus) {
+                    plus = 0;
+                } else {
+                    plus = minus = 0;
+                }
+            }
+        }
+        const double time = TimeOf(q[i]);
+        raw.plus.push_back({plus, time});
+        raw.minus.push_back({minus, time});
+        raw.range.push_back({range, time});
+    }
+    Movement smoothed;
+    SmoothSeries(0.25, raw.plus, smoothed.plus);
+    SmoothSeries(0.25, raw.minus, smoothed.minus);
+    SmoothSeries(0.25, raw.range, smoothed.range);
+    return smoothed;
+}
+
+// Sums the percentage changes of the quotes at which `acts` (volume, older volume) holds. Quotes
+// where it does not leave no point; fewer than 3 quotes give none.
+template <class Acts> void VolumeIndex(const Quotes& q, DataSeries& out, Acts acts) {
+    if (q.size() < 3) {
+        return;
+    }
+    double total = 0;
+    for (size_t i = q.size() - 1; i-- > 0;) {
+        const Quote& older = q[i + 1];
+        if (acts(q[i].Vol, older.Vol)) {
+            total += (q[i].Last - older.Last) * 100 / older.Last;
+            out.push_back({total, TimeOf(q[i])});
+        }
+    }
+}
+
+// One point per quote, oldest first: value(i) at quote i.
+template <class Value> void PointPerQuote(const Quotes& q, DataSeries& out, Value value) {
+    for (size_t i = q.size(); i-- > 0;) {
+        out.push_back({value(i), TimeOf(q[i])});
+    }
+}
+
+// The first parameter when it is a period of at least `minimum` quotes.
+bool Period(const TechIndiParam& params, int minimum, int& n) {
+    return ParamValue(params, 0, n) && n >= minimum;
+}
+
+} // namespace
+
+int TechIndi::GetDataSeries_KD(const Quotes& q, std::vector<DataSeries>& out) const {
+    int n = 0;
+    if (!Period(params, 2, n)) {
+        return 0;
+    }
+    WindowExtremes window(n);
+    double older2 = 0; // the two K values before the current one, for D
+    double older1 = 0;
+    size_t count = 0;
+    for (size_t i = q.size(); i-- > 0;) {
+        window.Enter(i, q[i].High, q[i].Low);
+        // The oldest quote has no range to place it in: K starts in the middle.
+        const double k = count == 0 ? 50 : RawStochastic(q[i].Last, window.Highest(), window.Lowest());
+        const double d = count < 2 ? k : (older2 + older1 + k) / 3;
+        out[0].push_back({k, TimeOf(q[i])});
+        out[1].push_back({d, TimeOf(q[i])});
+        older2 = older1;
+        older1 = k;
+        ++count;
+    }
+    return 1;
+}
+
+int TechIndi::GetDataSeries_MACD(const Quotes& q, std::vector<DataSeries>& out) const {
+    int fast = 0;
+    int slow = 0;
+    int signal = 0;
+    if (!ParamValue(params, 0, fast) || !ParamValue(params, 1, slow) || !ParamValue(params, 2, signal) ||
+        fast < 1 || slow < fast || signal < 1) {
+        return 0;
+    }
+    const double fastSpan = fast + 1.0;
+    const double slowSpan = slow + 1.0;
+    const double signalSpan = signal + 1.0;
+    double fastAverage = 0;
+    double slowAverage = 0;
+    double signalAverage = 0;
+    for (size_t i = q.size(); i-- > 0;) {
+        const double x = q[i].Last;
+        double point = 0;
+        if (i + 1 == q.size()) {
+            fastAverage = slowAverage = x;
+        } else {
+            fastAverage = (1 - 2 / fastSpan) * fastAverage + 2 * x / fastSpan;
+            slowAverage = (1 - 2 / slowSpan) * slowAverage + 2 * x / slowSpan;
+            const double difference = fastAverage - slowAverage;
+            signalAverage = (1 - 2 / signalSpan) * signalAverage + 2 * difference / signalSpan;
+            point = difference - signalAverage;
+        }
+        out[0].push_back({point, TimeOf(q[i])});
+    }
+    return 1;
+}
+
+int TechIndi::GetDataSeries_MTM(const Quotes& q, std::vector<DataSeries>& out) const {
+    int n = 0;
+    if (!Period(params, 1, n)) {
+        return 0;
+    }
+    PointPerQuote(q, out[0], [&](size_t i) { return Momentum(q, i, n); });
+    return 1;
+}
+
+int TechIndi::GetDataSeries_RSI(const Quotes& q, std::vector<DataSeries>& out) const {
+    int n = 0;
+    if (!Period(params, 1, n)) {
+        return 0;
+    }
+    PointPerQuote(q, out[0], [&](size_t i) { return RelativeStrength(q, i, n); });
+    return 1;
+}
+
+int TechIndi::GetDataSeries_OBV(const Quotes& q, std::vector<DataSeries>& out) const {
+    if (q.size() < 3) {
+        return 1;
+    }
+    // Volumes are counted in thousands, or in ten thousands for a heavily traded security.
+    const double divisor = q.back().Vol <= 10000 ? 1000 : 10000;
+    double total = static_cast<double>(q.back().Vol) / divisor;
+    for (size_t i = q.size() - 1; i-- > 0;) {
+        const double volume = static_cast<double>(q[i].Vol) / divisor;
+        total += q[i].Last > q[i + 1].Last ? volume : -volume;
+        out[0].push_back({total, TimeOf(q[i])});
+    }
+    return 1;
+}
+
+int TechIndi::GetDataSeries_CCI(const Quotes& q, std::vector<DataSeries>& out) const {
+    int n = 0;
+    if (!Period(params, 2, n)) {
+        return 0;
+    }
+    for (size_t i = q.size(); i-- > 0;) {
+        const double value = CommodityChannel(q, i, n);
+        if (value > -1000) {
+            out[0].push_back({value, TimeOf(q[i])});
+        }
+    }
+    return 1;
+}
+
+int TechIndi::GetDataSeries_NVI(const Quotes& q, std::vector<DataSeries>& out) const {
+    VolumeIndex(q, out[0], [](int64_t volume, int64_t olderVolume) { return volume < olderVolume; });
+    return 1;
+}
+
+int TechIndi::GetDataSeries_PVI(const Quotes& q, std::vector<DataSeries>& out) const {
+    VolumeIndex(q, out[0], [](int64_t volume, int64_t olderVolume) { return volume > olderVolume; });
+    return 1;
+}
+
+int TechIndi::GetDataSeries_DMI(const Quotes& q, std::vector<DataSeries>& out) const {
+    int n = 0;
+    if (!Period(params, 2, n) || q.size() < static_cast<size_t>(n)) {
+        return 0;
+    }
+    const Movement smoothed = SmoothedMovement(q, n);
+    for (size_t k = 0; k < smoothed.range.size(); ++k) {
+        const Data& range = smoothed.range[k];
+        if (range.value != 0) {
+            out[0].push_back({smoothed.plus[k].value / range.value * 100, range.time});
+            out[1].push_back({smoothed.minus[k].value / range.value * 100, range.time});
+        }
+    }
+    return 1;
+}
+
+int TechIndi::GetDataSeries_ADX(const Quotes& q, std::vector<DataSeries>& out) const {
+    int n = 0;
+    if (!Period(params, 2, n) || q.size() < static_cast<size_t>(n)) {
+        return 0;
+    }
+    const Movement smoothed = SmoothedMovement(q, n);
+    DataSeries directional;
+    for (size_t k = 0; k < smoothed.range.size(); ++k) {
+        const Data& range = smoothed.range[k];
+        if (range.value == 0) {
+            continue;
+        }
+        const double p = smoothed.plus[k].value / range.value;
+        const double m = smoothed.minus[k].value / range.value;
+        if (p + m != 0) {
+            directional.push_back({std::fabs(p - m) / (p + m) * 100, range.time});
+        }
+    }
+    DataSeries average;
+    SmoothSeries(0.25, directional, average);
+    out[0].insert(out[0].end(), average.begin(), average.end());
+    return 1;
+}
