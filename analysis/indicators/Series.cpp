@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <deque>
 
 namespace {
 
@@ -30,31 +29,41 @@ public:
 
     // Moves the window to start at quote `i`, one newer than the previous start.
     void Enter(size_t i, double high, double low) {
-        Push(highs, i, high, [](double kept, double entering) { return kept <= entering; });
-        Push(lows, i, low, [](double kept, double entering) { return kept >= entering; });
+        highs.Push(i, n, high, [](double kept, double entering) { return kept <= entering; });
+        lows.Push(i, n, low, [](double kept, double entering) { return kept >= entering; });
     }
-    double Highest() const { return highs.front().value; }
-    double Lowest() const { return lows.front().value; }
+    double Highest() const { return highs.Front(); }
+    double Lowest() const { return lows.Front(); }
 
 private:
     struct Item {
         size_t index;
         double value;
     };
-    // Keeps the candidates from the oldest (front) to the newest (back); a newer value that is
-    // at least as extreme makes every older one useless.
-    template <class Beaten> void Push(std::deque<Item>& items, size_t i, double value, Beaten beaten) {
-        while (!items.empty() && items.front().index >= i + n) {
-            items.pop_front();
+    // The candidates from the oldest (first) to the newest (back); a newer value at least as
+    // extreme makes every older one useless. Items before `first` have left the window.
+    struct Candidates {
+        std::vector<Item> items;
+        size_t first = 0;
+
+        template <class Beaten> void Push(size_t i, size_t n, double value, Beaten beaten) {
+            while (first < items.size() && items[first].index >= i + n) {
+                ++first;
+            }
+            if (first > 64 && first * 2 > items.size()) { // drop the items that left, now and then
+                items.erase(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(first));
+                first = 0;
+            }
+            while (items.size() > first && beaten(items.back().value, value)) {
+                items.pop_back();
+            }
+            items.push_back({i, value});
         }
-        while (!items.empty() && beaten(items.back().value, value)) {
-            items.pop_back();
-        }
-        items.push_back({i, value});
-    }
+        double Front() const { return items[first].value; }
+    };
     size_t n;
-    std::deque<Item> highs;
-    std::deque<Item> lows;
+    Candidates highs;
+    Candidates lows;
 };
 
 double RawStochastic(double last, double highest, double lowest) {
@@ -80,11 +89,8 @@ double RelativeStrength(const Quotes& q, size_t i, int n) {
     double newer = q[i].Last;
     for (size_t j = i, end = WindowEnd(i, n, q.size()); j < end; ++j) {
         const double change = newer - q[j].Last;
-        if (change >= 0) {
-            gains += change;
-        } else {
-            losses -= change;
-        }
+        gains += std::max(change, 0.0);
+        losses += std::max(-change, 0.0);
         newer = q[j].Last;
     }
     if (gains + losses == 0) {
@@ -121,24 +127,27 @@ double CommodityChannel(const Quotes& q, size_t i, int n) {
     return (typical - mean) / (0.015 * (deviation / count));
 }
 
-// Exponential smoothing with factor `a`. `out` gets as many points as `in`: the first input, then
-// the mean of the first up to three inputs, then each smoothed value; every smoothed value carries
-// the time of the point after the last input it includes. Fewer than 2 inputs leave `out` alone.
-void SmoothSeries(double a, const DataSeries& in, DataSeries& out) {
-    if (in.size() < 2) {
+// Exponential smoothing with factor `a`, in place: point 0 stays, point 1 becomes the mean of the
+// first up to three values, and each later point k + 1 becomes (1 - a) × smoothed k + a × value k.
+// So every smoothed value keeps the time of the point after the last value it includes (it is the
+// forecast made one step before). A series of fewer than 2 points is left as it is.
+void SmoothSeries(double a, DataSeries& series) {
+    if (series.size() < 2) {
         return;
     }
-    const size_t m = in.size() - 1;
-    out.clear();
-    out.push_back(in[0]);
+    const size_t m = series.size() - 1;
     const size_t seeds = std::min<size_t>(m, 3);
     double sum = 0;
     for (size_t j = 0; j < seeds; ++j) {
-        sum += in[j].value;
+        sum += series[j].value;
     }
-    out.push_back({sum / static_cast<double>(seeds), in[1].time});
+    double smoothed = sum / static_cast<double>(seeds);
+    double value = series[1].value; // the value of point k before it was overwritten
+    series[1].value = smoothed;
     for (size_t k = 1; k < m; ++k) {
-        out.push_back({(1 - a) * out[k].value + a * in[k].value, in[k + 1].time});
+        smoothed = (1 - a) * smoothed + a * value;
+        value = series[k + 1].value;
+        series[k + 1].value = smoothed;
     }
 }
 
@@ -152,29 +161,36 @@ struct Movement {
 
 Movement SmoothedMovement(const Quotes& q, int n) {
     const size_t size = q.size();
-    // A group's high and low are its highest and lowest close; its close is that of its oldest quote.
-    std::vector<double> groupHigh(size);
-    std::vector<double> groupLow(size);
+    const size_t span = static_cast<size_t>(n);
+    // A group's high and low are its highest and lowest close; its close is that of its oldest
+    // quote. The group `n` quotes older is kept in a ring of the last n + 1 groups.
+    struct Group {
+        double high;
+        double low;
+    };
+    std::vector<Group> recent(std::min(span, size) + 1);
     WindowExtremes window(n);
+
+    Movement movement; // raw, then smoothed in place
+    movement.plus.reserve(size);
+    movement.minus.reserve(size);
+    movement.range.reserve(size);
     for (size_t i = size; i-- > 0;) {
         window.Enter(i, q[i].Last, q[i].Last);
-        groupHigh[i] = window.Highest();
-        groupLow[i] = window.Lowest();
-    }
-    const auto groupClose = [&](size_t i) { return q[std::min(i + n - 1, size - 1)].Last; };
-
-    Movement raw;
-    for (size_t i = size; i-- > 0;) {
-        const double high = groupHigh[i];
-        const double low = groupLow[i];
+        const double high = window.Highest();
+        const double low = window.Lowest();
+        // Slots run down with i, so the group n quotes older sits in the slot before this one.
+        const size_t slot = i % recent.size();
+        recent[slot] = {high, low};
         double plus = 0;
         double minus = 0;
         double range = high - low;
-        const size_t older = i + static_cast<size_t>(n);
+        const size_t older = i + span;
         if (older < size) {
-            const double olderHigh = groupHigh[older];
-            const double olderLow = groupLow[older];
-            const double olderClose = groupClose(older);
+            const Group& olderGroup = recent[slot == 0 ? recent.size() - 1 : slot - 1];
+            const double olderHigh = olderGroup.high;
+            const double olderLow = olderGroup.low;
+            const double olderClose = q[std::min(older + span - 1, size - 1)].Last;
             range = std::max({high - low, std::fabs(high - olderClose), std::fabs(low - olderClose)});
             if (high > olderHigh || low < olderLow) {
                 // A rise counts up and a fall down; only the larger of the two counts, ties neither.
@@ -190,15 +206,14 @@ Movement SmoothedMovement(const Quotes& q, int n) {
             }
         }
         const double time = TimeOf(q[i]);
-        raw.plus.push_back({plus, time});
-        raw.minus.push_back({minus, time});
-        raw.range.push_back({range, time});
+        movement.plus.push_back({plus, time});
+        movement.minus.push_back({minus, time});
+        movement.range.push_back({range, time});
     }
-    Movement smoothed;
-    SmoothSeries(0.25, raw.plus, smoothed.plus);
-    SmoothSeries(0.25, raw.minus, smoothed.minus);
-    SmoothSeries(0.25, raw.range, smoothed.range);
-    return smoothed;
+    SmoothSeries(0.25, movement.plus);
+    SmoothSeries(0.25, movement.minus);
+    SmoothSeries(0.25, movement.range);
+    return movement;
 }
 
 // Sums the percentage changes of the quotes at which `acts` (volume, older volume) holds. Quotes
@@ -376,8 +391,10 @@ int TechIndi::GetDataSeries_ADX(const Quotes& q, std::vector<DataSeries>& out) c
             directional.push_back({std::fabs(p - m) / (p + m) * 100, range.time});
         }
     }
-    DataSeries average;
-    SmoothSeries(0.25, directional, average);
-    out[0].insert(out[0].end(), average.begin(), average.end());
+    // A single DX point has nothing to be smoothed with and gives no ADX.
+    if (directional.size() >= 2) {
+        SmoothSeries(0.25, directional);
+        out[0].insert(out[0].end(), directional.begin(), directional.end());
+    }
     return 1;
 }

@@ -243,8 +243,12 @@ int TechIndi::GetDataSeries(const std::vector<Quote>* quoteArray, std::vector<Da
         return 0;
     }
     static const std::vector<Quote> none;
+    const std::vector<Quote>& q = quoteArray ? *quoteArray : none;
     try {
-        return (this->*entry->computeSeries)(quoteArray ? *quoteArray : none, *out);
+        for (DataSeries& one : *out) {
+            one.reserve(one.size() + q.size()); // no series has more points than there are quotes
+        }
+        return (this->*entry->computeSeries)(q, *out);
     } catch (const std::bad_alloc&) {
         return 0;
     }

@@ -1,7 +1,10 @@
 // The catalogue, the life of an indicator object and its parameter handling.
 #include "analysis/indicators/tests/IndicatorFixture.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -221,6 +224,72 @@ TEST(TechIndiParam, KeepsOwnCopiesInOrder) {
     other.GetParam(read, 1);
     EXPECT_EQ(read.name, "Slow Period");
     EXPECT_EQ(read.value, 12);
+}
+
+} // namespace
+
+namespace {
+
+// Arbitrary quotes and parameter lists, including unknown highs and lows, zero and huge volumes
+// and extreme periods: every indicator gives well-formed results and reads nothing it should not
+// (the sanitizer build checks the reads).
+TEST(AnyInput, GivesWellFormedResults) {
+    std::mt19937 random(20261218);
+    const auto between = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    const int extremes[] = {std::numeric_limits<int>::min(), -1, 0, 1, 2, 3, std::numeric_limits<int>::max()};
+    for (int round = 0; round < 400; ++round) {
+        std::vector<Quote> quotes(between(0, 40));
+        int32_t time = kT0 + between(0, 1000) * kDay;
+        for (size_t i = quotes.size(); i-- > 0;) {
+            Quote& quote = quotes[i];
+            quote.Last = between(1, 4) == 1 ? 10 : 1 + between(0, 2000) / 100.0;
+            quote.High = between(1, 5) == 1 ? 0 : quote.Last + between(0, 50) / 100.0;
+            quote.Low = between(1, 5) == 1 ? 0 : quote.Last - between(0, 50) / 100.0;
+            quote.Vol = between(1, 6) == 1 ? 0 : int64_t(between(0, 1000000)) * between(1, 10000);
+            quote.TimeStamp = time;
+            time += kDay;
+        }
+        std::vector<int> values(between(0, 4));
+        for (int& value : values) {
+            value = between(1, 4) == 1 ? extremes[between(0, 6)] : between(-2, 30);
+        }
+        for (int id = 0; id <= 10; ++id) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", id " << id);
+            TechIndi indicator = Indicator(id, values);
+            const int result = indicator.DoIt(&quotes);
+            if (id == 10) {
+                EXPECT_EQ(result, 0);
+                continue;
+            }
+            ASSERT_EQ(indicator.series.size(), static_cast<size_t>(indicator.nSeries));
+            for (const DataSeries& one : indicator.series) {
+                EXPECT_LE(one.size(), quotes.size());
+                for (size_t k = 0; k < one.size(); ++k) {
+                    EXPECT_TRUE(std::isfinite(one[k].value));
+                    EXPECT_GE(one[k].time, quotes.empty() ? 0 : quotes.back().TimeStamp);
+                    EXPECT_LE(one[k].time, quotes.empty() ? 0 : quotes.front().TimeStamp);
+                    if (k > 0) {
+                        EXPECT_GT(one[k].time, one[k - 1].time);
+                    }
+                }
+            }
+            DataSeries signals;
+            double level = 0;
+            const int found = indicator.GetInOutSingnals(signals, level);
+            EXPECT_TRUE(found == 0 || found == 1);
+            if (result == 0) {
+                EXPECT_TRUE(signals.empty()); // a failed computation leaves empty series
+            }
+            for (const Data& signal : signals) {
+                EXPECT_TRUE(signal.value == 1.0 || signal.value == 3.0);
+            }
+            const int tip = indicator.GetTips();
+            EXPECT_TRUE(tip >= 0 && tip <= 16);
+            EXPECT_EQ(indicator.GetAdvice().empty(), tip == 0);
+        }
+    }
 }
 
 } // namespace

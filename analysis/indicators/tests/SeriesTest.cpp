@@ -310,13 +310,35 @@ TEST(Parameters, UnusableOnesFailTheComputation) {
         int result;
     } cases[] = {
         // A missing parameter fails rather than being read from past the list.
-        {0, {}, 0},         {1, {6, 12}, 0},   {2, {}, 0},         {3, {}, 0},        {5, {}, 0},
-        {8, {}, 0},         {9, {}, 0},        {0, {1}, 0},        {0, {2}, 1}, // K%D needs a window of 2
-        {1, {0, 12, 9}, 0}, {1, {6, 5, 9}, 0}, {1, {6, 12, 0}, 0}, {1, {6, 6, 1}, 1}, {2, {0}, 0},
-        {2, {1}, 1},        {3, {0}, 0},       {3, {1}, 1},        {5, {1}, 0},       {5, {2}, 1},
-        {8, {1}, 0},        {8, {2}, 1},       {8, {20}, 1},       {8, {21}, 0}, // DMI needs as many quotes
-                                                                                 // as its period
-        {9, {1}, 0},        {9, {20}, 1},      {9, {21}, 0},       {4, {-7}, 1},      {6, {}, 1},
+        {0, {}, 0},
+        {1, {6, 12}, 0},
+        {2, {}, 0},
+        {3, {}, 0},
+        {5, {}, 0},
+        {8, {}, 0},
+        {9, {}, 0},
+        {0, {1}, 0},
+        {0, {2}, 1}, // K%D needs a window of 2
+        {1, {0, 12, 9}, 0},
+        {1, {6, 5, 9}, 0},
+        {1, {6, 12, 0}, 0},
+        {1, {6, 6, 1}, 1},
+        {2, {0}, 0},
+        {2, {1}, 1},
+        {3, {0}, 0},
+        {3, {1}, 1},
+        {5, {1}, 0},
+        {5, {2}, 1},
+        {8, {1}, 0},
+        {8, {2}, 1},
+        {8, {20}, 1},
+        {8, {21}, 0}, // DMI needs as many quotes
+                      // as its period
+        {9, {1}, 0},
+        {9, {20}, 1},
+        {9, {21}, 0},
+        {4, {-7}, 1},
+        {6, {}, 1},
         {7, {0, 0}, 1}, // the volume indicators take no parameter
     };
     for (const auto& c : cases) {
@@ -426,6 +448,14 @@ TEST(DMI, ARiseIsBookedAsARise) {
     ExpectSeries(falling[0], {{0, kDay}, {0, 2 * kDay}, {0, 3 * kDay}, {0, 4 * kDay}});
     ExpectSeries(falling[1],
                  {{200.0 / 3, kDay}, {50, 2 * kDay}, {70, 3 * kDay}, {1.15625 / 1.6875 * 100, 4 * kDay}});
+}
+
+TEST(DMI, SmoothingOfTwoPointsRepeatsTheFirst) {
+    // Closes 10, 12 with period 2: TR 0, 2 smooth to 0, 0 (the seed is the mean of the first value
+    // alone), so neither point has a range to divide by.
+    const auto dmi = Compute(8, {2}, QuotesOfCloses({10, 12}));
+    EXPECT_TRUE(dmi[0].empty());
+    EXPECT_TRUE(dmi[1].empty());
 }
 
 TEST(DMI, NeedsAsManyQuotesAsItsPeriodAndSomeRange) {
