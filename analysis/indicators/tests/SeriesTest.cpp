@@ -425,6 +425,26 @@ TEST(CCI, FlatWindowsLeaveNoPoint) {
     ExpectSeries(Compute(5, {2}, QuotesOfCloses({10.1, 10.5}))[0], {{22.222222222222122, kDay}});
 }
 
+TEST(CCI, ValuesOfMinus1000AndBelowLeaveNoPoint) {
+    // n - 1 closes of 11 and a newest one a unit away: only the newest window is not flat, and its
+    // CCI is ±n² (1/3 - (n-1)/n) / (0.03 (n-1)) for a drop, ±n² (2/3 - 1/n) / (0.03 (n-1)) for a
+    // rise: -988.6 for n = 45, -1099.8 for n = 50.
+    for (const int n : {45, 50}) {
+        std::vector<double> drop(n - 1, 11.0); // oldest first: the newest close comes last
+        drop.push_back(10);
+        std::vector<double> rise(n - 1, 11.0);
+        rise.push_back(12);
+        const double offset = (n - 1.0) * kDay;
+        if (n == 45) {
+            ExpectSeries(Compute(5, {n}, QuotesOfCloses(drop))[0], {{-988.6363636363648, offset}});
+        } else {
+            EXPECT_TRUE(Compute(5, {n}, QuotesOfCloses(drop))[0].empty());
+        }
+        ExpectSeries(Compute(5, {n}, QuotesOfCloses(rise))[0],
+                     {{n == 45 ? 988.6363636363648 : 1099.773242630397, offset}});
+    }
+}
+
 TEST(VolumeIndices, ActOnlyWhenTheVolumeMovesTheirWay) {
     // Closes 10, 11, 10.5, 12 on volumes 100, 50, 80, 80: day 1 falls in volume (+10 %), day 2
     // rises (-4.55 %), day 3 is unchanged and counts in neither.
