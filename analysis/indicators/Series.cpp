@@ -80,23 +80,29 @@ double Momentum(const Quotes& q, size_t i, int n) {
     return q[i].Last / q[i + n].Last * 100 - 100;
 }
 
-// Gains against gains and losses over the window of `n` quotes at `i`; the first step compares the
-// quote with itself, so `n` quotes hold `n` - 1 real changes. The window is summed afresh for each
-// point: a running sum would leave rounding residue where a flat window must give exactly 0.
-double RelativeStrength(const Quotes& q, size_t i, int n) {
-    double gains = 0;
-    double losses = 0;
-    double newer = q[i].Last;
-    for (size_t j = i, end = WindowEnd(i, n, q.size()); j < end; ++j) {
-        const double change = newer - q[j].Last;
-        gains += std::max(change, 0.0);
-        losses += std::max(-change, 0.0);
-        newer = q[j].Last;
+// Gains against gains and losses over each window of `n` quotes; the first step of a window
+// compares its quote with itself, so `n` quotes hold `n` - 1 real changes. Each change is worked
+// out once, but every window is summed afresh: a running sum would leave rounding residue where a
+// flat window must give exactly 0.
+void RelativeStrength(const Quotes& q, int n, DataSeries& out) {
+    struct Change {
+        double gain;
+        double loss;
+    };
+    std::vector<Change> changes(q.size()); // changes[j]: quote j against the quote just newer
+    for (size_t j = 1; j < q.size(); ++j) {
+        const double change = q[j - 1].Last - q[j].Last;
+        changes[j] = {std::max(change, 0.0), std::max(-change, 0.0)};
     }
-    if (gains + losses == 0) {
-        return 0;
+    for (size_t i = q.size(); i-- > 0;) {
+        double gains = 0;
+        double losses = 0;
+        for (size_t j = i + 1, end = WindowEnd(i, n, q.size()); j < end; ++j) {
+            gains += changes[j].gain;
+            losses += changes[j].loss;
+        }
+        out.push_back({gains + losses == 0 ? 0 : gains / (gains + losses) * 100, TimeOf(q[i])});
     }
-    return gains / (gains + losses) * 100;
 }
 
 constexpr double kNoCci = -9999;
@@ -232,13 +238,6 @@ template <class Acts> void VolumeIndex(const Quotes& q, DataSeries& out, Acts ac
     }
 }
 
-// One point per quote, oldest first: value(i) at quote i.
-template <class Value> void PointPerQuote(const Quotes& q, DataSeries& out, Value value) {
-    for (size_t i = q.size(); i-- > 0;) {
-        out.push_back({value(i), TimeOf(q[i])});
-    }
-}
-
 // The first parameter when it is a period of at least `minimum` quotes.
 bool Period(const TechIndiParam& params, int minimum, int& n) {
     return ParamValue(params, 0, n) && n >= minimum;
@@ -305,7 +304,9 @@ int TechIndi::GetDataSeries_MTM(const Quotes& q, std::vector<DataSeries>& out) c
     if (!Period(params, 1, n)) {
         return 0;
     }
-    PointPerQuote(q, out[0], [&](size_t i) { return Momentum(q, i, n); });
+    for (size_t i = q.size(); i-- > 0;) {
+        out[0].push_back({Momentum(q, i, n), TimeOf(q[i])});
+    }
     return 1;
 }
 
@@ -314,7 +315,7 @@ int TechIndi::GetDataSeries_RSI(const Quotes& q, std::vector<DataSeries>& out) c
     if (!Period(params, 1, n)) {
         return 0;
     }
-    PointPerQuote(q, out[0], [&](size_t i) { return RelativeStrength(q, i, n); });
+    RelativeStrength(q, n, out[0]);
     return 1;
 }
 
