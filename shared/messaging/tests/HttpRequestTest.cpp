@@ -12,11 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class HttpRequestTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -54,7 +49,7 @@ TEST_F(HttpRequestTest, Status200ReplacesTheFileWithTheWholeAnswerAndSendsOurHea
     CHttpRequest request(server.Base() + "/page?a=1", out, "GET", {}, {}, {}, CHttpRequest::kReload);
     ASSERT_TRUE(request.Send());
     EXPECT_EQ(request.Status(), 200);
-    EXPECT_EQ(Contents(out), std::string("line one\r\n\0binary", 17));
+    EXPECT_EQ(FileContents(out), std::string("line one\r\n\0binary", 17));
     std::lock_guard<std::mutex> hold(mutex);
     EXPECT_EQ(seen.target, "/page?a=1");
     EXPECT_EQ(seen.get_header_value("Accept"), "*/*");
@@ -70,17 +65,17 @@ TEST_F(HttpRequestTest, OtherStatusesLeaveTheFileAsItWasAndStillCountAsSent) {
     CHttpRequest request(server.Base() + "/missing", out);
     EXPECT_TRUE(request.Send());
     EXPECT_EQ(request.Status(), 404);
-    EXPECT_EQ(Contents(out), "kept");
+    EXPECT_EQ(FileContents(out), "kept");
     // Request replaces every part and sends again; a redirect is followed to its page.
     EXPECT_TRUE(request.Request(server.Base() + "/moved", out, "GET", {}, {}, {}, CHttpRequest::kNoFlags));
     EXPECT_EQ(request.Status(), 200);
-    EXPECT_EQ(Contents(out).substr(0, 8), "line one");
+    EXPECT_EQ(FileContents(out).substr(0, 8), "line one");
 }
 
 TEST_F(HttpRequestTest, DataGoesAsTheBodyWithTheVerbAndLogin) {
     CHttpRequest request(server.Base() + "/form", out, "POST", "x=1&y=2", "user", "secret");
     ASSERT_TRUE(request.Send());
-    EXPECT_EQ(Contents(out), "posted");
+    EXPECT_EQ(FileContents(out), "posted");
     std::lock_guard<std::mutex> hold(mutex);
     EXPECT_EQ(seen.body, "x=1&y=2");
     EXPECT_EQ(seen.get_header_value("Authorization"), "Basic dXNlcjpzZWNyZXQ=");

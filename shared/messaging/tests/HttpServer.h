@@ -1,6 +1,8 @@
 #pragma once
 
+#include <fstream>
 #include <httplib.h>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -22,3 +24,9 @@ private:
     int port_;
     std::thread thread_;
 };
+
+// Every byte of a file the request wrote; "" when there is none.
+inline std::string FileContents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}

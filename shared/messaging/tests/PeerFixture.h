@@ -22,6 +22,7 @@ protected:
         char pattern[] = "/tmp/queue-test-XXXXXX";
         root = mkdtemp(pattern);
         setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1); // the connection check's settings
         recordPath = root + "/record.txt";
         setenv("NORVALE_PEER_RECORD", recordPath.c_str(), 1);
         unsetenv("NORVALE_PEER_SCRIPT");
