@@ -38,10 +38,10 @@ protected:
     }
     void TearDown() override { fs::remove_all(root); }
 
-    HttpServer server;
     std::mutex mutex;
     httplib::Request seen;
     std::string root, out;
+    HttpServer server; // last: stopped before what its handlers use goes away
 };
 
 TEST_F(HttpRequestTest, Status200ReplacesTheFileWithTheWholeAnswerAndSendsOurHeaders) {

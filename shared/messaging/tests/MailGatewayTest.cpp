@@ -42,10 +42,10 @@ protected:
         return targets;
     }
 
-    HttpServer server;
     std::mutex mutex;
     std::vector<std::string> targets;
     std::string root, resources;
+    HttpServer server; // last: stopped before what its handlers use goes away
 };
 
 TEST_F(MailGatewayTest, TheGatewayGetsEveryFieldFormEncodedAndItsAnswerIsSaved) {
