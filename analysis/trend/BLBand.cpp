@@ -40,6 +40,8 @@ int vxBLBand::CalcData(long bandPeriod, double p) {
     return Guarded(0, [&] {
         upper.clear();
         lower.clear();
+        upper.reserve(data.size());
+        lower.reserve(data.size());
         const size_t width = static_cast<size_t>(bandPeriod);
         std::vector<double> window(width);
         for (size_t j = 0; j + width <= data.size(); ++j) {

@@ -14,6 +14,7 @@ long vxMA::GetMA(std::vector<Data>& out, long period, long from, long to) {
     if (period < 1)
         return 0;
     return Guarded(0L, [&] {
+        out.reserve(out.size() + data.size());
         for (size_t i = 0; i < data.size(); ++i)
             out.push_back({CalMA(data, static_cast<int>(i), static_cast<int>(period)), data[i].time});
         return static_cast<long>(data.size());
@@ -26,6 +27,7 @@ long vxMA::GetExpMA(std::vector<Data>& out, long period, long from, long to) {
         return 0;
     const double a = 2.0 / (static_cast<double>(period) + 1);
     return Guarded(0L, [&] {
+        out.reserve(out.size() + data.size());
         for (size_t i = 0; i < data.size(); ++i) {
             const double mean = CalMA(data, static_cast<int>(i), static_cast<int>(period));
             out.push_back({(1 - a) * mean + a * data[i].value, data[i].time});

@@ -26,6 +26,9 @@ long vxTrendBase::GetDataSet(std::vector<Data>& out, long field, long from, long
         return -1;
     return Guarded(-1L, [&] {
         long counted = 0;
+        // One allocation instead of a series of growing ones: fresh memory is what costs here.
+        if (field == 0 || field == 1)
+            out.reserve(out.size() + quotes->size());
         // The array runs newest first; the series runs oldest first.
         for (auto quote = quotes->rbegin(); quote != quotes->rend(); ++quote) {
             if (from > 0 && quote->TimeStamp < from)

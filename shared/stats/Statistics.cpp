@@ -96,8 +96,8 @@ double SeriesSharpeRatio(std::span<const double> x) {
 double InvNormal(double p) {
     if (p < 0.5)
         return -InvNormal(1 - p);
-    const auto* hit =
-        std::find_if(std::begin(kNormalTable), std::end(kNormalTable), [p](double phi) { return phi >= p; });
+    // The table never decreases, so the first entry at or above p is its lower bound.
+    const auto* hit = std::lower_bound(std::begin(kNormalTable), std::end(kNormalTable), p);
     if (hit == std::end(kNormalTable))
         return 3.5;
     return static_cast<double>(hit - std::begin(kNormalTable)) / 100.0;
