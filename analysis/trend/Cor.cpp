@@ -24,6 +24,8 @@ int vxCor::GetCor(const std::vector<Data>& base, const std::vector<Data>& item, 
         double firstY = 0;
         bool constantX = true; // exact: a prefix of equal values has no correlation
         bool constantY = true;
+        for (std::vector<Data>* series : {&Sxx, &Syy, &r})
+            series->reserve(series->size() + base.size());
         const auto walked = vxtrend::WalkCommonSpan(base, item, [&](const Data& point, double y) {
             const double x = point.value;
             if (points == 0) {

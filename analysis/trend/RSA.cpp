@@ -10,6 +10,7 @@ vxRSA::~vxRSA() = default;
 int vxRSA::GetRSA(const std::vector<Data>& base, const std::vector<Data>& item,
                   std::vector<Data>& out) const {
     return Guarded(int{vxtrend::kSeriesEmpty}, [&] {
+        out.reserve(out.size() + base.size());
         return vxtrend::WalkCommonSpan(base, item, [&](const Data& point, double itemValue) {
             out.push_back({itemValue / point.value, point.time});
         });

@@ -65,6 +65,12 @@ void TrendSet(benchmark::State& state) {
 }
 BENCHMARK(TrendSet)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// Doubling lengths around 10,000 points, so that the fit shows how the cost grows.
+void SeriesLengths(benchmark::internal::Benchmark* b) {
+    for (int64_t n : {1250, 2500, 5000, 10000, 20000})
+        b->Arg(n);
+}
+
 void Correlation(benchmark::State& state) {
     const auto base = DailySeries(static_cast<size_t>(state.range(0)), 0);
     const auto item = DailySeries(static_cast<size_t>(state.range(0)), 1);
@@ -75,7 +81,7 @@ void Correlation(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(Correlation)->RangeMultiplier(2)->Range(1250, 20000)->Complexity()->Unit(benchmark::kMicrosecond);
+BENCHMARK(Correlation)->Apply(SeriesLengths)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 
 void RelativeStrength(benchmark::State& state) {
     const auto base = DailySeries(static_cast<size_t>(state.range(0)), 0);
@@ -88,11 +94,7 @@ void RelativeStrength(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(RelativeStrength)
-    ->RangeMultiplier(2)
-    ->Range(1250, 20000)
-    ->Complexity()
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(RelativeStrength)->Apply(SeriesLengths)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 
 // The analysis summary's forecast: ten days ahead, every close in the model.
 void Forecaster(benchmark::State& state) {
