@@ -3,7 +3,7 @@
 // The walk over the common span of two series, shared by the relative strength and the
 // correlation.
 
-#include "shared/stats/Data.h"
+#include "shared/quotes/Data.h"
 #include "shared/stats/Statistics.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analysis/trend/Export.h"
-#include "shared/stats/Data.h"
+#include "shared/quotes/Data.h"
 
 #include <vector>
 

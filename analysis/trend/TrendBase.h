@@ -2,7 +2,7 @@
 
 #include "analysis/trend/Export.h"
 #include "shared/quotes/Quote.h"
-#include "shared/stats/Data.h"
+#include "shared/quotes/Data.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/stats/Data.h"
+#include "shared/quotes/Data.h"
 
 #include <span>
 #include <vector>

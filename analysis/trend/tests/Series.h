@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shared/quotes/Quote.h"
-#include "shared/stats/Data.h"
+#include "shared/quotes/Data.h"
 
 #include <cstdint>
 #include <vector>
