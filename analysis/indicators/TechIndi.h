@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/indicators/Data.h"
+#include "shared/quotes/Data.h"
 #include "analysis/indicators/Export.h"
 #include "analysis/indicators/TechIndiParam.h"
 #include "shared/quotes/Quote.h"

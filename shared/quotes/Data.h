@@ -2,8 +2,9 @@
 
 #include <vector>
 
-// One point of an analysis series: the value, then the time of the quote it belongs to (seconds
-// since 1970-01-01 as a double). A signal point holds 1.0 for a buy and 3.0 for a sell.
+// One point of a computed series: the value, then the time of the quote it belongs to (the
+// quote's TimeStamp, seconds since 1970-01-01 UTC, as a double), or a worked-out future time for
+// forecasts. A signal point holds 1.0 for a buy and 3.0 for a sell.
 struct Data {
     double value = 0;
     double time = 0;
