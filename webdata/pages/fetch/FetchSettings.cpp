@@ -1,5 +1,7 @@
 #include "webdata/pages/fetch/FetchSettings.h"
 
+#include "shared/settings/Settings.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
@@ -7,16 +9,17 @@
 namespace htmlscan {
 namespace {
 
-// The settings store is not part of the build yet: every key reads as missing and keeps its
-// default.
 std::optional<std::string> ReadSetting(const char* key) {
-    return std::nullopt;
+    std::string value;
+    if (RegReadDefault(key, value) != 0)
+        return std::nullopt;
+    return value;
 }
 
 // A setting that must be a positive whole number: anything else keeps the default.
 template <typename Number> void ReadPositive(const char* key, Number& value) {
     std::optional<std::string> text = ReadSetting(key);
-    if (!text || text->empty())
+    if (!text || text->empty() || (*text)[0] < '0' || (*text)[0] > '9')
         return;
     errno = 0;
     char* end = nullptr;

@@ -5,6 +5,7 @@
 #include "webdata/pages/fetch/tests/TestServer.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -296,7 +297,14 @@ TEST(PageReadingTest, FindTextInForgivesCaseAndBlankRuns) {
 
 class DocumentTest : public ::testing::Test {
 protected:
-    void SetUp() override { setenv("no_proxy", "127.0.0.1,localhost", 1); }
+    void SetUp() override {
+        setenv("no_proxy", "127.0.0.1,localhost", 1);
+        // Fetches read their limits from a settings store of this test's own.
+        char pattern[] = "/tmp/page-reading-test-XXXXXX";
+        folder = mkdtemp(pattern);
+        setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
 
     void Serve(const std::string& target, const std::string& html) {
         server.Get(target, [html](const httplib::Request&, httplib::Response& response) {
@@ -320,6 +328,7 @@ protected:
         return found;
     }
 
+    std::string folder;
     TestServer server;
 };
 

@@ -1,3 +1,4 @@
+#include "shared/settings/Settings.h"
 #include "webdata/pages/fetch/PageEntries.h"
 #include "webdata/pages/fetch/PagePrinter.h"
 
@@ -63,6 +64,13 @@ TEST_F(PrintUrlTest, NothingRunsForAMissingOrUnprintableUrl) {
     EXPECT_EQ(Log("printpage"), "");
     htmlscan::PrintPage(longest.c_str(), recorder);
     EXPECT_EQ(Log("printpage"), longest + "\n");
+}
+
+TEST_F(PrintUrlTest, PrintUrlRunsThePrintCommandOfTheSettings) {
+    std::string recorder = WriteRecorder("printpage");
+    ASSERT_EQ(RegWriteDefault(htmlscan::kPrintCommandKey, recorder + " -o fit"), 0);
+    EXPECT_EQ(htmlscan::PrintUrl("http://quotes.example/chart?s=IBM"), 0);
+    EXPECT_EQ(Log("printpage"), "-o fit http://quotes.example/chart?s=IBM\n");
 }
 
 TEST_F(PrintUrlTest, DefaultRendersWithTheBrowserIntoAPrivateFolderThenCallsLp) {

@@ -1,3 +1,4 @@
+#include "shared/settings/Settings.h"
 #include "webdata/pages/fetch/PageEntries.h"
 #include "webdata/pages/fetch/tests/TestServer.h"
 
@@ -52,6 +53,8 @@ protected:
         setenv("no_proxy", "127.0.0.1,localhost", 1);
         char pattern[] = "/tmp/webpage-test-XXXXXX";
         folder = mkdtemp(pattern);
+        // Settings come from a store of this test's own, never the user's.
+        setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
     }
     void TearDown() override { fs::remove_all(folder); }
 
@@ -536,6 +539,39 @@ TEST_F(WebPageTest, SaveToFileWritesTheNamedFileOrTheUrlsLastSegment) {
     EXPECT_EQ(htmlscan::SavePage(nullptr, (folder + "/out/none.htm").c_str()), -1);
     WebPage unfetched(server.Url("/data/quotes.csv").c_str());
     EXPECT_EQ(unfetched.SaveToFile((folder + "/out/").c_str()), 1);
+}
+
+TEST_F(WebPageTest, LimitsComeFromTheSettings) {
+    server.Get("/ten", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("0123456789", "text/plain");
+    });
+    server.Start();
+    ASSERT_TRUE(Page(htmlscan::OpenUrl(server.Url("/ten").c_str())));
+    ASSERT_EQ(RegWriteDefault(htmlscan::kMaxPageBytesKey, "9"), 0);
+    EXPECT_FALSE(Page(htmlscan::OpenUrl(server.Url("/ten").c_str())));
+    ASSERT_EQ(RegWriteDefault(htmlscan::kMaxPageBytesKey, "10"), 0);
+    EXPECT_TRUE(Page(htmlscan::OpenUrl(server.Url("/ten").c_str())));
+}
+
+TEST_F(WebPageTest, SettingsThatAreNoPositiveWholeNumberKeepTheirDefault) {
+    const FetchSettings defaults;
+    for (const char* text : {"", "0", "-5", "abc", "10x", " 7", "99999999999999999999"}) {
+        SCOPED_TRACE(text);
+        for (const char* key :
+             {htmlscan::kMaxPageBytesKey, htmlscan::kConnectTimeoutKey, htmlscan::kTotalTimeoutKey})
+            ASSERT_EQ(RegWriteDefault(key, text), 0);
+        FetchSettings read = htmlscan::LoadFetchSettings();
+        EXPECT_EQ(read.maxPageBytes, defaults.maxPageBytes);
+        EXPECT_EQ(read.connectTimeoutSeconds, defaults.connectTimeoutSeconds);
+        EXPECT_EQ(read.totalTimeoutSeconds, defaults.totalTimeoutSeconds);
+    }
+    ASSERT_EQ(RegWriteDefault(htmlscan::kConnectTimeoutKey, "5"), 0);
+    ASSERT_EQ(RegWriteDefault(htmlscan::kTotalTimeoutKey, "45"), 0);
+    ASSERT_EQ(RegWriteDefault(htmlscan::kPrintCommandKey, "/usr/bin/print-page --quiet"), 0);
+    FetchSettings read = htmlscan::LoadFetchSettings();
+    EXPECT_EQ(read.connectTimeoutSeconds, 5);
+    EXPECT_EQ(read.totalTimeoutSeconds, 45);
+    EXPECT_EQ(read.printCommand, "/usr/bin/print-page --quiet");
 }
 
 } // namespace
