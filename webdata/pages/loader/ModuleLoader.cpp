@@ -1,12 +1,12 @@
 #include "webdata/pages/loader/ModuleLoader.h"
 
+#include "webdata/pages/loader/FileBytes.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -135,40 +135,6 @@ LoadedModule LoadBody(std::span<const uint8_t> body, const HostFunctionTable& ho
     return MapModule(parsed, host);
 }
 
-bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes) {
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat info {};
-    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    if (ok) {
-        bytes.resize(std::size_t(info.st_size));
-        std::size_t done = 0;
-        while (ok && done < bytes.size()) {
-            const ssize_t got = read(fd, bytes.data() + done, bytes.size() - done);
-            if (got < 0 && errno == EINTR)
-                continue;
-            ok = got > 0;
-            done += ok ? std::size_t(got) : 0;
-        }
-    }
-    close(fd);
-    return ok;
-}
-
-bool WriteAll(int fd, const uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t put = write(fd, data, size);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        data += put;
-        size -= std::size_t(put);
-    }
-    return true;
-}
-
 const HostFunctionTable& InstalledHostTable() {
     static const HostFunctionTable empty{};
     const HostFunctionTable* table = installedHostTable.load(std::memory_order_acquire);
@@ -188,7 +154,7 @@ LoadedModule LoadModuleBytes(std::span<const uint8_t> file, const HostFunctionTa
 LoadedModule LoadModuleFile(const char* path, const HostFunctionTable& host, const wbd::PublicKey& key) {
     // The bytes verified are the bytes parsed: the file is read once.
     std::vector<uint8_t> bytes;
-    if (!path || !ReadWholeFile(path, bytes))
+    if (!path || !wbd::ReadFileBytes(path, bytes))
         return Refused(LoadFailure::Open);
     return LoadModuleBytes(bytes, host, key);
 }
@@ -235,7 +201,7 @@ WbdEntry loadWBDBuffer(const void* buffer, uint32_t length, void** imageOut) {
     const int fd = mkstemp(path.data());
     WbdEntry entry = nullptr;
     if (fd >= 0) {
-        const bool written = htmlscan::WriteAll(fd, static_cast<const uint8_t*>(buffer), length);
+        const bool written = wbd::WriteAllBytes(fd, {static_cast<const uint8_t*>(buffer), length});
         if (close(fd) == 0 && written)
             entry = loadWBD(path.c_str(), imageOut);
         unlink(path.c_str());

@@ -1,30 +1,17 @@
 #include "webdata/sdk/pack/ModuleKeys.h"
 
+#include "webdata/pages/loader/FileBytes.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace wbd {
 namespace {
-
-bool WriteAll(int fd, std::span<const uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        done += std::size_t(put);
-    }
-    return true;
-}
 
 bool Failed(std::string& error, const std::string& what) {
     error = what + ": " + std::strerror(errno);
@@ -92,11 +79,7 @@ bool FromHex(std::string_view text, std::span<uint8_t> out) {
 }
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return Failed(error, "cannot open " + path);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad())
+    if (!ReadFileBytes(path.c_str(), bytes))
         return Failed(error, "cannot read " + path);
     return true;
 }
@@ -119,7 +102,7 @@ bool WriteNewKeyFile(const std::string& path, std::span<const uint8_t> key, unsi
     if (fd < 0)
         return Failed(error, "cannot create " + path);
     const std::string text = ToHex(key) + "\n";
-    const bool written = WriteAll(fd, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    const bool written = WriteAllBytes(fd, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
     if (close(fd) != 0 || !written) {
         const int cause = errno;
         unlink(path.c_str());
@@ -134,7 +117,7 @@ bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes
     const int fd = mkstemp(temporary.data());
     if (fd < 0)
         return Failed(error, "cannot create a file beside " + path);
-    const bool written = WriteAll(fd, bytes) && fchmod(fd, 0644) == 0;
+    const bool written = WriteAllBytes(fd, bytes) && fchmod(fd, 0644) == 0;
     if (close(fd) != 0 || !written || rename(temporary.c_str(), path.c_str()) != 0) {
         const int cause = errno;
         unlink(temporary.c_str());
