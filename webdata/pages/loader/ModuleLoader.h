@@ -55,10 +55,12 @@ void SetHostFunctionTable(const HostFunctionTable& table);
 
 } // namespace htmlscan
 
+// The page library's exports, under these plain names.
 extern "C" {
 // Loads a module file; none on any failure. The image start goes to imageOut when given.
-WbdEntry loadWBD(const char* fileName, void** imageOut);
-void freeWBD(void* image);
+__attribute__((visibility("default"))) WbdEntry loadWBD(const char* fileName, void** imageOut);
+__attribute__((visibility("default"))) void freeWBD(void* image);
 // Loads a module held in memory through a temporary file in a private temporary folder.
-WbdEntry loadWBDBuffer(const void* buffer, uint32_t length, void** imageOut);
+__attribute__((visibility("default"))) WbdEntry loadWBDBuffer(const void* buffer, uint32_t length,
+                                                              void** imageOut);
 }

@@ -69,6 +69,8 @@ struct Packer {
     }
 
     std::string SectionName(std::size_t index) const {
+        if (index >= sections.size())
+            return "section " + std::to_string(index);
         const Elf64_Shdr* names = nullptr;
         Elf64_Ehdr header{};
         if (object.Read(0, header) && header.e_shstrndx < sections.size())
@@ -122,8 +124,11 @@ struct Packer {
                 placement[i] = imageSize;
                 continue;
             }
+            // The loader maps the image on a page boundary; a larger alignment could not be kept.
+            if (section.sh_addralign > kDataAlignment)
+                return Fail(SectionName(i) + ": alignment above 4096 bytes is not supported");
             const uint64_t offset = AlignUp(imageSize, section.sh_addralign);
-            if (offset + section.sh_size > UINT32_MAX)
+            if (section.sh_size > UINT32_MAX || offset + section.sh_size > UINT32_MAX)
                 return Fail("the image would pass 4 GB");
             placement[i] = offset;
             imageSize = offset + section.sh_size;
@@ -203,6 +208,10 @@ struct Packer {
                  " is not in the packed image");
             return std::nullopt;
         }
+        if (symbol.entry.st_value > sections[index].sh_size) {
+            Fail(std::string(symbol.name) + " lies outside its section");
+            return std::nullopt;
+        }
         return *placement[index] + symbol.entry.st_value;
     }
 
@@ -213,6 +222,8 @@ struct Packer {
         const auto symbol = SymbolAt(ELF64_R_SYM(rela.r_info));
         if (!symbol)
             return false;
+        if (rela.r_addend < INT32_MIN || rela.r_addend > INT32_MAX)
+            return Fail(where + ": addend out of range");
         const uint64_t width = type == R_X86_64_64 ? 8 : 4;
         if (place + width > image.size())
             return Fail(where + ": relocation outside the stored image");

@@ -3,7 +3,10 @@
 #include "webdata/sdk/pack/ModuleKeys.h"
 #include "webdata/sdk/pack/ModulePacker.h"
 
+#include <cstring>
+#include <elf.h>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <unistd.h>
@@ -73,6 +76,101 @@ TEST(PackTest, RefusesWhatTheModuleFormatCannotExpress) {
     std::string error;
     EXPECT_FALSE(wbd::PackObject(std::vector<uint8_t>{0x7f, 'E', 'L'}, module, error));
     EXPECT_EQ(error, "not an ELF file");
+}
+
+// Edits the structures of a real object in place, to make the faults that a broken or hostile file holds.
+class ObjectEditor {
+public:
+    explicit ObjectEditor(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {
+        std::memcpy(&header_, bytes_.data(), sizeof header_);
+    }
+    std::vector<uint8_t>& Bytes() { return bytes_; }
+
+    template <typename T> void Edit(uint64_t offset, const std::function<void(T&)>& edit) {
+        T value;
+        std::memcpy(&value, bytes_.data() + offset, sizeof value);
+        edit(value);
+        std::memcpy(bytes_.data() + offset, &value, sizeof value);
+    }
+    uint64_t SectionOffset(std::size_t index) const { return header_.e_shoff + index * sizeof(Elf64_Shdr); }
+    Elf64_Shdr Section(std::size_t index) const {
+        Elf64_Shdr section;
+        std::memcpy(&section, bytes_.data() + SectionOffset(index), sizeof section);
+        return section;
+    }
+    std::string SectionName(std::size_t index) const {
+        return reinterpret_cast<const char*>(bytes_.data() + Section(header_.e_shstrndx).sh_offset +
+                                             Section(index).sh_name);
+    }
+    std::size_t FindSection(const std::string& name) const {
+        for (std::size_t i = 0; i < header_.e_shnum; ++i)
+            if (SectionName(i) == name)
+                return i;
+        ADD_FAILURE() << "no section " << name;
+        return 0;
+    }
+    uint64_t SymbolOffset(const std::string& name) const {
+        const Elf64_Shdr symbols = Section(FindSection(".symtab"));
+        const Elf64_Shdr names = Section(symbols.sh_link);
+        for (uint64_t at = symbols.sh_offset; at < symbols.sh_offset + symbols.sh_size;
+             at += sizeof(Elf64_Sym)) {
+            Elf64_Sym symbol;
+            std::memcpy(&symbol, bytes_.data() + at, sizeof symbol);
+            if (name == reinterpret_cast<const char*>(bytes_.data() + names.sh_offset + symbol.st_name))
+                return at;
+        }
+        ADD_FAILURE() << "no symbol " << name;
+        return 0;
+    }
+
+private:
+    std::vector<uint8_t> bytes_;
+    Elf64_Ehdr header_{};
+};
+
+TEST(PackTest, RefusesBrokenObjects) {
+    const struct {
+        const char* name;
+        std::function<void(ObjectEditor&)> edit;
+        const char* error;
+    } cases[] = {
+        {"symbol in no section",
+         [](ObjectEditor& o) {
+             o.Edit<Elf64_Sym>(o.SymbolOffset("counter"), [](auto& s) { s.st_shndx = SHN_ABS; });
+         },
+         "counter is not in the packed image"},
+        {"symbol outside its section",
+         [](ObjectEditor& o) {
+             o.Edit<Elf64_Sym>(o.SymbolOffset("counter"), [](auto& s) { s.st_value = uint64_t(1) << 62; });
+         },
+         "counter lies outside its section"},
+        {"addend out of range",
+         [](ObjectEditor& o) {
+             o.Edit<Elf64_Rela>(o.Section(o.FindSection(".rela.text")).sh_offset,
+                                [](auto& r) { r.r_addend = INT64_MAX - 3; });
+         },
+         "addend out of range"},
+        {"zero data past 4 GB",
+         [](ObjectEditor& o) {
+             o.Edit<Elf64_Shdr>(o.SectionOffset(o.FindSection(".bss")),
+                                [](auto& s) { s.sh_size = ~uint64_t(0) - 131; });
+         },
+         "the image would pass 4 GB"},
+        {"alignment above a page",
+         [](ObjectEditor& o) {
+             o.Edit<Elf64_Shdr>(o.SectionOffset(o.FindSection(".data")),
+                                [](auto& s) { s.sh_addralign = 8192; });
+         },
+         ".data: alignment above 4096 bytes is not supported"},
+    };
+    for (const auto& c : cases) {
+        ObjectEditor object(Object("layout"));
+        c.edit(object);
+        std::vector<uint8_t> module;
+        std::string error;
+        EXPECT_FALSE(wbd::PackObject(object.Bytes(), module, error)) << c.name;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
+    }
 }
 
 TEST(PackTest, SignedModuleVerifiesOnlyWithItsKey) {
