@@ -72,8 +72,8 @@ struct Module {
     std::vector<Relocation> relocations;
 };
 
-// A module parsed from unsigned file bytes, checked as the loader checks it except for the
-// relocation records, which need the tables (see the loader).
+// A module parsed from unsigned file bytes, with every check of the header, the sizes and the tables'
+// extents; each relocation record is checked on its own by CheckRelocation.
 struct ParsedModule {
     LoadFailure failure = LoadFailure::None;
     uint32_t imageSize = 0;
