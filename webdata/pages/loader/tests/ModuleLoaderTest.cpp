@@ -153,12 +153,15 @@ TEST(ModuleLoaderTest, ExportsLoadWithTheInstalledTableAndTheTrustedKey) {
     fs::remove_all(tmp);
 }
 
-TEST(ModuleLoaderTest, ModuleWithoutRelocationsFromTheBuild) {
-    const auto loaded = htmlscan::LoadModuleFile((kModuleDir + "/loader_returns_seven.wbd").c_str(),
-                                                 StubHost(), htmlscan::TrustedModuleKey());
-    ASSERT_NE(loaded.entry, nullptr);
-    EXPECT_EQ(loaded.entry(nullptr, nullptr), 7);
-    htmlscan::FreeModule(loaded.image);
+TEST(ModuleLoaderTest, SmallBuiltModulesRun) {
+    // One without relocations, and one joined from two sources whose entry calls across them.
+    for (const auto& [name, result] : {std::pair{"loader_returns_seven", 7}, std::pair{"loader_split", 41}}) {
+        const auto loaded = htmlscan::LoadModuleFile((kModuleDir + "/" + name + ".wbd").c_str(), StubHost(),
+                                                     htmlscan::TrustedModuleKey());
+        ASSERT_NE(loaded.entry, nullptr) << name;
+        EXPECT_EQ(loaded.entry(nullptr, nullptr), result) << name;
+        htmlscan::FreeModule(loaded.image);
+    }
 }
 
 TEST(ModuleLoaderTest, ModulesLoadAndRunOnEightThreadsAtOnce) {
