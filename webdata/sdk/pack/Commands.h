@@ -1,7 +1,7 @@
 #pragma once
 
-// The module SDK's subcommands of wbdtool. Each takes the subcommand's own argument vector
-// (argv[0] is the subcommand's name), prints what went wrong on stderr and returns the exit status.
+// The module SDK's subcommands of wbdtool. Each takes the arguments after its name, prints what went
+// wrong on stderr and returns the exit status: 0 done, 1 failed, 2 wrong use.
 namespace wbd {
 
 // pack OBJECT.o OUT.wbd: an unsigned module from one relocatable object.

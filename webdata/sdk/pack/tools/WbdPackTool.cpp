@@ -18,18 +18,18 @@ int Failure(const std::string& message) {
 // local-key SECRET.key PUBLIC.pub: makes the secret key only when it is missing, so that rebuilding
 // the tool keeps signing with the same key, and writes its public half.
 int LocalKeyCommand(int argc, char** argv) {
-    if (argc != 3)
+    if (argc != 2)
         return Failure("usage: wbdpack local-key SECRET.key PUBLIC.pub");
     std::string error;
     struct stat info {};
-    if (stat(argv[1], &info) != 0 &&
-        !wbd::WriteNewKeyFile(argv[1], wbd::MakeKeyPair().secretKey, 0600, error))
+    if (stat(argv[0], &info) != 0 &&
+        !wbd::WriteNewKeyFile(argv[0], wbd::MakeKeyPair().secretKey, 0600, error))
         return Failure(error);
     wbd::SecretKey secret{};
-    if (!wbd::ReadKeyFile(argv[1], secret, error))
+    if (!wbd::ReadKeyFile(argv[0], secret, error))
         return Failure(error);
     const std::string text = wbd::ToHex(wbd::PublicKeyOf(secret)) + "\n";
-    if (!wbd::WriteFileAtomically(argv[2], {reinterpret_cast<const uint8_t*>(text.data()), text.size()},
+    if (!wbd::WriteFileAtomically(argv[1], {reinterpret_cast<const uint8_t*>(text.data()), text.size()},
                                   error))
         return Failure(error);
     return 0;
@@ -37,20 +37,20 @@ int LocalKeyCommand(int argc, char** argv) {
 
 // key-source PUBLIC.pub OUT.cpp: the definition of the loader's trusted key.
 int KeySourceCommand(int argc, char** argv) {
-    if (argc != 3)
+    if (argc != 2)
         return Failure("usage: wbdpack key-source PUBLIC.pub OUT.cpp");
     wbd::PublicKey key{};
     std::string error;
-    if (!wbd::ReadKeyFile(argv[1], key, error))
+    if (!wbd::ReadKeyFile(argv[0], key, error))
         return Failure(error);
-    std::string source = "// Made by the build from " + std::string(argv[1]) +
+    std::string source = "// Made by the build from " + std::string(argv[0]) +
                          ".\n#include \"webdata/pages/loader/ModuleLoader.h\"\n\n"
                          "const wbd::PublicKey& htmlscan::TrustedModuleKey() {\n"
                          "    static const wbd::PublicKey key = {";
     for (std::size_t i = 0; i < key.size(); ++i)
         source += (i ? ", " : "") + std::to_string(key[i]);
     source += "};\n    return key;\n}\n";
-    if (!wbd::WriteFileAtomically(argv[2], {reinterpret_cast<const uint8_t*>(source.data()), source.size()},
+    if (!wbd::WriteFileAtomically(argv[1], {reinterpret_cast<const uint8_t*>(source.data()), source.size()},
                                   error))
         return Failure(error);
     return 0;
@@ -72,6 +72,6 @@ int main(int argc, char** argv) {
     if (argc >= 2)
         for (const Command& command : kCommands)
             if (std::strcmp(argv[1], command.name) == 0)
-                return command.run(argc - 1, argv + 1);
+                return command.run(argc - 2, argv + 2);
     return Failure("usage: wbdpack pack|sign|verify|keygen|local-key|key-source ...");
 }
