@@ -1,0 +1,470 @@
+// The forgiving parser that turns a page's text into a document tree. It never fails: whatever
+// does not read as markup is text. It keeps no recursion whose depth the page decides; the open
+// elements are an explicit stack.
+
+#include "webdata/pages/HtmlDocument.h"
+#include "webdata/pages/src/DocumentStorage.h"
+#include "webdata/pages/src/TagTable.h"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace htmlscan {
+namespace {
+
+constexpr bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+constexpr bool IsSpaceOrTab(char c) {
+    return c == ' ' || c == '\t';
+}
+constexpr char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualsFolded(std::string_view text, std::string_view lowerWord) {
+    if (text.size() != lowerWord.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (Lower(text[i]) != lowerWord[i])
+            return false;
+    }
+    return true;
+}
+
+// A name compared without regard to case gets one small number per parse, so that the open
+// elements of each name can be counted and an end tag with no open element of its name costs
+// nothing, however deep the tree.
+class NameIds {
+public:
+    static constexpr int kNone = -1;
+
+    int Find(std::string_view name) {
+        Fold(name);
+        auto it = ids_.find(folded_);
+        return it == ids_.end() ? kNone : it->second;
+    }
+
+    int FindOrAdd(std::string_view name, TagFlags* flags) {
+        Fold(name);
+        auto [it, added] = ids_.try_emplace(folded_, static_cast<int>(flags_.size()));
+        if (added)
+            flags_.push_back(LookUpTag(folded_));
+        *flags = flags_[static_cast<std::size_t>(it->second)];
+        return it->second;
+    }
+
+    std::size_t Size() const { return flags_.size(); }
+
+private:
+    void Fold(std::string_view name) {
+        folded_.resize(name.size());
+        for (std::size_t i = 0; i < name.size(); ++i)
+            folded_[i] = Lower(name[i]);
+    }
+
+    std::unordered_map<std::string, int> ids_;
+    std::vector<TagFlags> flags_;
+    std::string folded_;
+};
+
+} // namespace
+
+class HtmlParser {
+public:
+    HtmlParser(HtmlDocument* document, const char* text, std::size_t length)
+        : document_(document), arena_(document->storage_->arena), cursor_(text), end_(text + length) {
+        document->source_ = text;
+        document->sourceLength_ = length;
+        document->kind_ = kElementNode;
+        document->name_ = "HTML_DOC";
+        document->root_ = document;
+        document->nodes_.reserve(length / 16 + 1);
+        document->nodes_.push_back(document);
+        TagFlags flags;
+        open_.push_back({document, names_.FindOrAdd("HTML_DOC", &flags)});
+        openCounts_.push_back(0);
+    }
+
+    static HtmlDocument* Parse(const char* url, const char* text, std::size_t length) {
+        auto* document = new HtmlDocument;
+        document->text_ = document->storage_->arena.Copy(url ? url : "");
+        HtmlParser parser(document, text, text ? length : 0);
+        while (parser.cursor_ < parser.end_)
+            parser.ReadPiece();
+        parser.Number();
+        return document;
+    }
+
+private:
+    struct OpenElement {
+        HtmlElement* element;
+        int nameId;
+    };
+
+    void ReadPiece() {
+        const char* p = cursor_;
+        std::size_t left = static_cast<std::size_t>(end_ - p);
+        if (inComment_ && left >= 3 && std::memcmp(p, "-->", 3) == 0)
+            return EndComment();
+        if (*p != '<')
+            return ReadText();
+        if (left >= 4 && std::memcmp(p, "<!--", 4) == 0)
+            return OpenComment();
+        if (left >= 2 && p[1] == '!')
+            return ReadDeclaration();
+        if (left >= 3 && p[1] == '/' && !IsSpaceOrTab(p[2])) {
+            if (!ReadEndTag())
+                ReadText();
+            return;
+        }
+        if (left >= 2 && !IsSpaceOrTab(p[1])) {
+            if (!ReadStartTag())
+                ReadText();
+            return;
+        }
+        ReadText();
+    }
+
+    // Text runs from the cursor (at least one character) to the next markup start or the end.
+    void ReadText() {
+        const char* start = cursor_;
+        const char* p = start + 1;
+        bool raw = open_.back().element->rawText_;
+        while (p < end_) {
+            if (inComment_) {
+                if (*p == '-' && end_ - p >= 3 && p[1] == '-' && p[2] == '>')
+                    break;
+                if (*p != '<') {
+                    ++p;
+                    continue;
+                }
+            } else {
+                p = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end_ - p)));
+                if (!p) {
+                    p = end_;
+                    break;
+                }
+            }
+            if (p + 1 < end_ && (raw ? p[1] == '/' : !IsBlank(p[1])))
+                break;
+            ++p;
+        }
+        cursor_ = p;
+        AddText(start, p);
+    }
+
+    void AddText(const char* start, const char* end) {
+        bool blanksOnly = true;
+        bool decode = false;
+        for (const char* p = start; p < end; ++p) {
+            char c = *p;
+            if (!IsBlank(c))
+                blanksOnly = false;
+            if (c == '\n' || c == '\r' || (c == '&' && p + 1 < end && !IsBlank(p[1])))
+                decode = true;
+        }
+        if (blanksOnly)
+            return;
+        HtmlNode* node = AddNode<HtmlNode>(kPlainNode, "TEXT", start);
+        std::string_view raw(start, static_cast<std::size_t>(end - start));
+        node->text_ = decode ? Decode(raw) : arena_.Copy(raw);
+    }
+
+    // Line breaks and character references of a text. The result is never longer than the text.
+    char* Decode(std::string_view text) {
+        char* out = arena_.NewArray<char>(text.size() + 1);
+        char* o = out;
+        const char* p = text.data();
+        const char* end = p + text.size();
+        while (p < end) {
+            char c = *p;
+            if (c == '\n' || c == '\r') {
+                *o++ = pre_ ? c : ' ';
+                ++p;
+            } else if (c != '&' || p + 1 == end || IsBlank(p[1])) {
+                *o++ = c;
+                ++p;
+            } else if (p[1] == '#' && p + 2 < end && IsDigit(p[2])) {
+                p = DecodeNumber(p + 2, end, o++);
+            } else {
+                p = DecodeName(p, end, o);
+            }
+        }
+        *o = '\0';
+        return out;
+    }
+
+    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+    // "&#" digits, at most 39 of them read, and a ";" when it follows: the character of that code.
+    static const char* DecodeNumber(const char* p, const char* end, char* out) {
+        unsigned code = 0;
+        for (int read = 0; p < end && IsDigit(*p) && read < 39; ++p, ++read)
+            code = (code * 10 + static_cast<unsigned>(*p - '0')) & 0xFF; // only the low 8 bits count
+        *out = static_cast<char>(code);
+        return p < end && *p == ';' ? p + 1 : p;
+    }
+
+    // "&" and a name of up to 20 characters, ending at ";" or a blank.
+    static const char* DecodeName(const char* amp, const char* end, char*& out) {
+        const char* name = amp + 1;
+        const char* p = name;
+        while (p < end && *p != ';' && !IsBlank(*p) && p - name < 20)
+            ++p;
+        std::string_view word(name, static_cast<std::size_t>(p - name));
+        bool semicolon = p < end && *p == ';';
+        const char* after = semicolon ? p + 1 : p;
+        static constexpr std::pair<std::string_view, char> kNamed[] = {
+            {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"quot", '"'}};
+        for (auto [named, c] : kNamed) {
+            if (EqualsFolded(word, named)) {
+                *out++ = c;
+                return after;
+            }
+        }
+        if (!word.empty() && (after == end || (semicolon && *after == ';'))) {
+            // An unknown reference at the end of a text, or doubled ";", stands for a space
+            // (the way sites write "&nbsp;" alone in a cell).
+            *out++ = ' ';
+            return after == end ? end : after + 1;
+        }
+        std::memcpy(out, amp, word.size() + 1);
+        out += word.size() + 1;
+        return p;
+    }
+
+    void OpenComment() {
+        HtmlElement* comment = AddNode<HtmlElement>(kElementNode, "COMMENTS", cursor_);
+        TagFlags flags;
+        Push(comment, names_.FindOrAdd("COMMENTS", &flags));
+        SetFlags(comment, flags);
+        inComment_ = true;
+        openComment_ = comment;
+        commentDepth_ = open_.size() - 1;
+        cursor_ += 4;
+    }
+
+    // "-->" closes the comment with whatever its content left open. A comment that an end tag
+    // already closed stays closed, so that nodes keep the order of the text.
+    void EndComment() {
+        cursor_ += 3;
+        inComment_ = false;
+        if (commentDepth_ < open_.size() && open_[commentDepth_].element == openComment_) {
+            while (open_.size() > commentDepth_)
+                Pop();
+        }
+        openComment_ = nullptr;
+    }
+
+    // "<!" word rest ">": a plain node named by the word. Without its ">" the "<" is dropped and
+    // the rest is text.
+    void ReadDeclaration() {
+        const char* word = cursor_ + 1;
+        const char* p = word;
+        while (p < end_ && !IsBlank(*p) && *p != '>' && *p != '<')
+            ++p;
+        const char* wordEnd = p;
+        if (p < end_ && *p != '>' && *p != '<') {
+            ++p; // the blank after the word
+            while (p < end_ && *p != '>' && *p != '<')
+                ++p;
+        }
+        if (p == end_ || *p == '<') {
+            cursor_ = word;
+            return ReadText();
+        }
+        HtmlNode* node = AddNode<HtmlNode>(kPlainNode, Name(word, wordEnd), cursor_);
+        const char* rest = wordEnd < p ? wordEnd + 1 : p;
+        node->text_ = arena_.Copy(std::string_view(rest, static_cast<std::size_t>(p - rest)));
+        cursor_ = p + 1;
+    }
+
+    // A tag name runs to a blank, "<", ">" or the end; only a blank or ">" ends it well.
+    const char* TagNameEnd(const char* name) const {
+        const char* p = name;
+        while (p < end_ && !IsBlank(*p) && *p != '<' && *p != '>')
+            ++p;
+        return p == end_ || *p == '<' ? nullptr : p;
+    }
+
+    bool ReadStartTag() {
+        const char* name = cursor_ + 1;
+        const char* nameEnd = TagNameEnd(name);
+        if (!nameEnd)
+            return false;
+        std::string_view tag(name, static_cast<std::size_t>(nameEnd - name));
+        TagFlags flags;
+        int id = names_.FindOrAdd(tag, &flags);
+        const OpenElement& current = open_.back();
+        if (open_.size() > 1 && current.nameId == id && current.element->impliedEnd_)
+            Pop();
+        HtmlElement* element = AddNode<HtmlElement>(kElementNode, Name(name, nameEnd), cursor_);
+        SetFlags(element, flags);
+        if (EqualsFolded(tag, "pre"))
+            pre_ = true;
+        cursor_ = ReadAttributes(element, nameEnd);
+        if (cursor_ < end_ && *cursor_ == '>')
+            ++cursor_;
+        if (!flags.empty)
+            Push(element, id);
+        return true;
+    }
+
+    // Attributes up to ">" or the end of the text, or up to one that is malformed; returns where
+    // reading stopped. Names and values are kept exactly as written.
+    const char* ReadAttributes(HtmlElement* element, const char* p) {
+        attrs_.clear();
+        for (;;) {
+            p = SkipBlanks(p);
+            if (p == end_ || *p == '>')
+                break;
+            const char* name = p;
+            while (p < end_ && *p != '=' && !IsBlank(*p) && *p != '>' && *p != '<')
+                ++p;
+            if (p == end_ || *p == '<')
+                break;
+            std::string_view attrName(name, static_cast<std::size_t>(p - name));
+            std::string_view value;
+            const char* afterBlanks = SkipBlanks(p);
+            if (afterBlanks < end_ && *afterBlanks == '=') {
+                p = SkipBlanks(afterBlanks + 1);
+                if (p == end_)
+                    break;
+                if (*p == '"' || *p == '\'') {
+                    const char* close = static_cast<const char*>(
+                        std::memchr(p + 1, *p, static_cast<std::size_t>(end_ - p - 1)));
+                    if (!close)
+                        break;
+                    value = std::string_view(p + 1, static_cast<std::size_t>(close - p - 1));
+                    p = close + 1;
+                } else {
+                    const char* start = p;
+                    while (p < end_ && !IsBlank(*p) && *p != '>')
+                        ++p;
+                    if (p == end_)
+                        break;
+                    value = std::string_view(start, static_cast<std::size_t>(p - start));
+                }
+            } else {
+                p = afterBlanks;
+            }
+            StringPool& pool = document_->storage_->pool;
+            attrs_.push_back({pool.Intern(attrName), pool.Intern(value)});
+        }
+        if (!attrs_.empty()) {
+            HtmlAttr* attrs = arena_.NewArray<HtmlAttr>(attrs_.size());
+            std::memcpy(attrs, attrs_.data(), attrs_.size() * sizeof(HtmlAttr));
+            element->attrs_ = attrs;
+            element->attrCount_ = static_cast<int>(attrs_.size());
+        }
+        return p;
+    }
+
+    bool ReadEndTag() {
+        const char* name = cursor_ + 2;
+        const char* nameEnd = TagNameEnd(name);
+        if (!nameEnd)
+            return false;
+        std::string_view tag(name, static_cast<std::size_t>(nameEnd - name));
+        cursor_ = *nameEnd == '>' ? nameEnd + 1 : nameEnd;
+        if (EqualsFolded(tag, "pre"))
+            pre_ = false;
+        // The document is never closed: it is not counted among the open elements.
+        int id = names_.Find(tag);
+        if (id == NameIds::kNone || static_cast<std::size_t>(id) >= openCounts_.size() ||
+            openCounts_[static_cast<std::size_t>(id)] == 0)
+            return true;
+        while (open_.back().nameId != id)
+            Pop();
+        Pop();
+        return true;
+    }
+
+    const char* SkipBlanks(const char* p) const {
+        while (p < end_ && IsBlank(*p))
+            ++p;
+        return p;
+    }
+
+    const char* Name(const char* begin, const char* end) {
+        return arena_.Copy(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+    }
+
+    static void SetFlags(HtmlElement* element, TagFlags flags) {
+        element->impliedEnd_ = flags.impliedEnd;
+        element->empty_ = flags.empty;
+        element->rawText_ = flags.rawText;
+    }
+
+    // A new last child of the current element. Nodes are only ever added below the open
+    // elements, so the order of creation is document order.
+    template <class Node> Node* AddNode(std::uint8_t kind, const char* name, const char* source) {
+        Node* node = ::new (arena_.Allocate(sizeof(Node), alignof(Node))) Node();
+        HtmlElement* parent = open_.back().element;
+        node->kind_ = kind;
+        node->name_ = name;
+        node->source_ = source;
+        node->parent_ = parent;
+        node->root_ = document_;
+        node->siblingIndex_ = parent->childCount_++;
+        node->index_ = static_cast<int>(document_->nodes_.size());
+        document_->nodes_.push_back(node);
+        return node;
+    }
+
+    void Push(HtmlElement* element, int nameId) {
+        open_.push_back({element, nameId});
+        if (openCounts_.size() < names_.Size())
+            openCounts_.resize(names_.Size(), 0);
+        ++openCounts_[static_cast<std::size_t>(nameId)];
+    }
+
+    void Pop() {
+        --openCounts_[static_cast<std::size_t>(open_.back().nameId)];
+        open_.pop_back();
+    }
+
+    // Child arrays and subtree ends, in two linear passes over the nodes in document order.
+    void Number() {
+        std::vector<HtmlNode*>& nodes = document_->nodes_;
+        HtmlNode** slots = arena_.NewArray<HtmlNode*>(nodes.size());
+        std::size_t next = 0;
+        for (HtmlNode* node : nodes) {
+            node->lastIndex_ = node->index_;
+            if (node->kind_ == kElementNode) {
+                auto* element = static_cast<HtmlElement*>(node);
+                element->children_ = slots + next;
+                next += static_cast<std::size_t>(element->childCount_);
+            }
+        }
+        for (std::size_t i = nodes.size(); i-- > 1;) {
+            HtmlNode* node = nodes[i];
+            HtmlElement* parent = node->parent_;
+            parent->children_[node->siblingIndex_] = node;
+            if (node->lastIndex_ > parent->lastIndex_)
+                parent->lastIndex_ = node->lastIndex_;
+        }
+    }
+
+    HtmlDocument* document_;
+    Arena& arena_;
+    const char* cursor_;
+    const char* end_;
+    std::vector<OpenElement> open_; // the document first, the current element last
+    std::vector<int> openCounts_;   // open elements per name id
+    NameIds names_;
+    std::vector<HtmlAttr> attrs_; // attributes of the tag being read
+    HtmlElement* openComment_ = nullptr;
+    std::size_t commentDepth_ = 0;
+    bool inComment_ = false;
+    bool pre_ = false;
+};
+
+HtmlDocument* ParseDocument(const char* url, const char* text, std::size_t length) {
+    return HtmlParser::Parse(url, text, length);
+}
+
+} // namespace htmlscan
