@@ -336,8 +336,10 @@ private:
                 if (*p == '"' || *p == '\'') {
                     const char* close = static_cast<const char*>(
                         std::memchr(p + 1, *p, static_cast<std::size_t>(end_ - p - 1)));
-                    if (!close)
+                    if (!close) {
+                        p = end_; // a value that runs to the end of the text is malformed
                         break;
+                    }
                     value = std::string_view(p + 1, static_cast<std::size_t>(close - p - 1));
                     p = close + 1;
                 } else {
