@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace htmlscan {
 namespace {
@@ -24,11 +24,11 @@ constexpr char Lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool EqualsFolded(std::string_view text, std::string_view lowerWord) {
-    if (text.size() != lowerWord.size())
+bool EqualFolded(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
         return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (Lower(text[i]) != lowerWord[i])
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (Lower(a[i]) != Lower(b[i]))
             return false;
     }
     return true;
@@ -36,38 +36,79 @@ bool EqualsFolded(std::string_view text, std::string_view lowerWord) {
 
 // A name compared without regard to case gets one small number per parse, so that the open
 // elements of each name can be counted and an end tag with no open element of its name costs
-// nothing, however deep the tree.
+// nothing, however deep the tree. The first spelling of each name is kept, so that elements
+// written alike share one copy of their name.
 class NameIds {
 public:
     static constexpr int kNone = -1;
 
-    int Find(std::string_view name) {
-        Fold(name);
-        auto it = ids_.find(folded_);
-        return it == ids_.end() ? kNone : it->second;
+    explicit NameIds(Arena& arena) : arena_(arena), slots_(256, kNone) {}
+
+    int Find(std::string_view name) const { return slots_[Slot(name, FoldedHash(name))]; }
+
+    // The id of the name, with its tag flags and a copy of the name as written.
+    int FindOrAdd(std::string_view name, TagFlags* flags, const char** spelling) {
+        std::uint32_t hash = FoldedHash(name);
+        std::size_t slot = Slot(name, hash);
+        int id = slots_[slot];
+        if (id == kNone) {
+            id = static_cast<int>(entries_.size());
+            const char* copy = arena_.Copy(name);
+            entries_.push_back({std::string_view(copy, name.size()), hash, LookUpTag(name)});
+            slots_[slot] = id;
+            if (entries_.size() * 2 > slots_.size())
+                Grow();
+        }
+        const Entry& entry = entries_[static_cast<std::size_t>(id)];
+        *flags = entry.flags;
+        *spelling = entry.spelling == name ? entry.spelling.data() : arena_.Copy(name);
+        return id;
     }
 
-    int FindOrAdd(std::string_view name, TagFlags* flags) {
-        Fold(name);
-        auto [it, added] = ids_.try_emplace(folded_, static_cast<int>(flags_.size()));
-        if (added)
-            flags_.push_back(LookUpTag(folded_));
-        *flags = flags_[static_cast<std::size_t>(it->second)];
-        return it->second;
-    }
-
-    std::size_t Size() const { return flags_.size(); }
+    std::size_t Size() const { return entries_.size(); }
 
 private:
-    void Fold(std::string_view name) {
-        folded_.resize(name.size());
-        for (std::size_t i = 0; i < name.size(); ++i)
-            folded_[i] = Lower(name[i]);
+    struct Entry {
+        std::string_view spelling; // the first spelling, NUL-terminated in the arena
+        std::uint32_t hash;
+        TagFlags flags;
+    };
+
+    static std::uint32_t FoldedHash(std::string_view name) {
+        std::uint32_t hash = 2166136261u;
+        for (char c : name)
+            hash = (hash ^ static_cast<unsigned char>(Lower(c))) * 16777619u;
+        return hash;
     }
 
-    std::unordered_map<std::string, int> ids_;
-    std::vector<TagFlags> flags_;
-    std::string folded_;
+    // The slot of the name: the one holding it, or the empty one where it belongs.
+    std::size_t Slot(std::string_view name, std::uint32_t hash) const {
+        std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            int id = slots_[i];
+            if (id == kNone)
+                return i;
+            const Entry& entry = entries_[static_cast<std::size_t>(id)];
+            if (entry.hash == hash && EqualFolded(entry.spelling, name))
+                return i;
+        }
+    }
+
+    void Grow() {
+        std::vector<int> old(slots_.size() * 2, kNone);
+        old.swap(slots_);
+        std::size_t mask = slots_.size() - 1;
+        for (std::size_t id = 0; id < entries_.size(); ++id) {
+            std::size_t i = entries_[id].hash & mask;
+            while (slots_[i] != kNone)
+                i = (i + 1) & mask;
+            slots_[i] = static_cast<int>(id);
+        }
+    }
+
+    Arena& arena_;
+    std::vector<int> slots_; // ids by hash, open addressing, a power of two in size
+    std::vector<Entry> entries_;
 };
 
 } // namespace
@@ -75,16 +116,19 @@ private:
 class HtmlParser {
 public:
     HtmlParser(HtmlDocument* document, const char* text, std::size_t length)
-        : document_(document), arena_(document->storage_->arena), cursor_(text), end_(text + length) {
+        : document_(document), arena_(document->storage_->arena), cursor_(text), end_(text + length),
+          names_(arena_) {
         document->source_ = text;
         document->sourceLength_ = length;
         document->kind_ = kElementNode;
         document->name_ = "HTML_DOC";
         document->root_ = document;
-        document->nodes_.reserve(length / 16 + 1);
+        // A node takes at least two bytes of text; capacity that is never touched costs nothing.
+        document->nodes_.reserve(length / 2 + 1);
         document->nodes_.push_back(document);
         TagFlags flags;
-        open_.push_back({document, names_.FindOrAdd("HTML_DOC", &flags)});
+        const char* spelling;
+        open_.push_back({document, "HTML_DOC", names_.FindOrAdd("HTML_DOC", &flags, &spelling), 0});
         openCounts_.push_back(0);
     }
 
@@ -94,14 +138,17 @@ public:
         HtmlParser parser(document, text, text ? length : 0);
         while (parser.cursor_ < parser.end_)
             parser.ReadPiece();
-        parser.Number();
+        while (!parser.open_.empty())
+            parser.Pop();
         return document;
     }
 
 private:
     struct OpenElement {
         HtmlElement* element;
+        std::string_view name;
         int nameId;
+        std::size_t firstChild; // where its children start in `children_`
     };
 
     void ReadPiece() {
@@ -220,7 +267,7 @@ private:
         static constexpr std::pair<std::string_view, char> kNamed[] = {
             {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"quot", '"'}};
         for (auto [named, c] : kNamed) {
-            if (EqualsFolded(word, named)) {
+            if (EqualFolded(word, named)) {
                 *out++ = c;
                 return after;
             }
@@ -239,7 +286,8 @@ private:
     void OpenComment() {
         HtmlElement* comment = AddNode<HtmlElement>(kElementNode, "COMMENTS", cursor_);
         TagFlags flags;
-        Push(comment, names_.FindOrAdd("COMMENTS", &flags));
+        const char* spelling;
+        Push(comment, "COMMENTS", names_.FindOrAdd("COMMENTS", &flags, &spelling));
         SetFlags(comment, flags);
         inComment_ = true;
         openComment_ = comment;
@@ -297,19 +345,20 @@ private:
             return false;
         std::string_view tag(name, static_cast<std::size_t>(nameEnd - name));
         TagFlags flags;
-        int id = names_.FindOrAdd(tag, &flags);
+        const char* spelling;
+        int id = names_.FindOrAdd(tag, &flags, &spelling);
         const OpenElement& current = open_.back();
         if (open_.size() > 1 && current.nameId == id && current.element->impliedEnd_)
             Pop();
-        HtmlElement* element = AddNode<HtmlElement>(kElementNode, Name(name, nameEnd), cursor_);
+        HtmlElement* element = AddNode<HtmlElement>(kElementNode, spelling, cursor_);
         SetFlags(element, flags);
-        if (EqualsFolded(tag, "pre"))
+        if (EqualFolded(tag, "pre"))
             pre_ = true;
         cursor_ = ReadAttributes(element, nameEnd);
         if (cursor_ < end_ && *cursor_ == '>')
             ++cursor_;
         if (!flags.empty)
-            Push(element, id);
+            Push(element, tag, id);
         return true;
     }
 
@@ -372,8 +421,12 @@ private:
             return false;
         std::string_view tag(name, static_cast<std::size_t>(nameEnd - name));
         cursor_ = *nameEnd == '>' ? nameEnd + 1 : nameEnd;
-        if (EqualsFolded(tag, "pre"))
+        if (EqualFolded(tag, "pre"))
             pre_ = false;
+        if (open_.size() > 1 && EqualFolded(open_.back().name, tag)) {
+            Pop(); // the common case: the end tag of the current element
+            return true;
+        }
         // The document is never closed: it is not counted among the open elements.
         int id = names_.Find(tag);
         if (id == NameIds::kNone || static_cast<std::size_t>(id) >= openCounts_.size() ||
@@ -413,50 +466,42 @@ private:
         node->root_ = document_;
         node->siblingIndex_ = parent->childCount_++;
         node->index_ = static_cast<int>(document_->nodes_.size());
+        node->lastIndex_ = node->index_;
         document_->nodes_.push_back(node);
+        children_.push_back(node);
         return node;
     }
 
-    void Push(HtmlElement* element, int nameId) {
-        open_.push_back({element, nameId});
+    void Push(HtmlElement* element, std::string_view name, int nameId) {
+        open_.push_back({element, name, nameId, children_.size()});
         if (openCounts_.size() < names_.Size())
             openCounts_.resize(names_.Size(), 0);
         ++openCounts_[static_cast<std::size_t>(nameId)];
     }
 
+    // Closes the current element: its subtree ends with the newest node, and its children, the
+    // last ones gathered, move into an array of its own.
     void Pop() {
-        --openCounts_[static_cast<std::size_t>(open_.back().nameId)];
+        const OpenElement& open = open_.back();
+        HtmlElement* element = open.element;
+        element->lastIndex_ = document_->NodeCount() - 1;
+        std::size_t count = children_.size() - open.firstChild;
+        if (count > 0) {
+            element->children_ = arena_.NewArray<HtmlNode*>(count);
+            std::memcpy(element->children_, children_.data() + open.firstChild, count * sizeof(HtmlNode*));
+            children_.resize(open.firstChild);
+        }
+        --openCounts_[static_cast<std::size_t>(open.nameId)];
         open_.pop_back();
-    }
-
-    // Child arrays and subtree ends, in two linear passes over the nodes in document order.
-    void Number() {
-        std::vector<HtmlNode*>& nodes = document_->nodes_;
-        HtmlNode** slots = arena_.NewArray<HtmlNode*>(nodes.size());
-        std::size_t next = 0;
-        for (HtmlNode* node : nodes) {
-            node->lastIndex_ = node->index_;
-            if (node->kind_ == kElementNode) {
-                auto* element = static_cast<HtmlElement*>(node);
-                element->children_ = slots + next;
-                next += static_cast<std::size_t>(element->childCount_);
-            }
-        }
-        for (std::size_t i = nodes.size(); i-- > 1;) {
-            HtmlNode* node = nodes[i];
-            HtmlElement* parent = node->parent_;
-            parent->children_[node->siblingIndex_] = node;
-            if (node->lastIndex_ > parent->lastIndex_)
-                parent->lastIndex_ = node->lastIndex_;
-        }
     }
 
     HtmlDocument* document_;
     Arena& arena_;
     const char* cursor_;
     const char* end_;
-    std::vector<OpenElement> open_; // the document first, the current element last
-    std::vector<int> openCounts_;   // open elements per name id
+    std::vector<OpenElement> open_;   // the document first, the current element last
+    std::vector<int> openCounts_;     // open elements per name id
+    std::vector<HtmlNode*> children_; // children of the open elements, gathered in order
     NameIds names_;
     std::vector<HtmlAttr> attrs_; // attributes of the tag being read
     HtmlElement* openComment_ = nullptr;

@@ -1,14 +1,15 @@
 #include "webdata/pages/src/StringPool.h"
 
+#include "webdata/pages/src/TextHash.h"
+
 #include <cstring>
-#include <functional>
 
 namespace htmlscan {
 
 const char* StringPool::Intern(std::string_view text) {
     if (count_ * 2 >= slots_.size())
         Grow();
-    auto hash = static_cast<std::uint32_t>(std::hash<std::string_view>{}(text));
+    std::uint32_t hash = HashText(text);
     std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         Slot& slot = slots_[i];
