@@ -18,8 +18,9 @@ const char* StringPool::Intern(std::string_view text) {
             ++count_;
             return slot.text;
         }
+        // An empty view may hold no pointer at all, which memcmp must not be given.
         if (slot.hash == hash && slot.length == text.size() &&
-            std::memcmp(slot.text, text.data(), text.size()) == 0)
+            (text.empty() || std::memcmp(slot.text, text.data(), text.size()) == 0))
             return slot.text;
     }
 }
