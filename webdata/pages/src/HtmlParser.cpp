@@ -331,19 +331,19 @@ private:
     }
 
     // A tag name runs to a blank, "<", ">" or the end; only a blank or ">" ends it well.
-    const char* TagNameEnd(const char* name) const {
+    bool ReadTagName(const char* name, std::string_view& tag) const {
         const char* p = name;
         while (p < end_ && !IsBlank(*p) && *p != '<' && *p != '>')
             ++p;
-        return p == end_ || *p == '<' ? nullptr : p;
+        tag = std::string_view(name, static_cast<std::size_t>(p - name));
+        return p < end_ && *p != '<';
     }
 
     bool ReadStartTag() {
-        const char* name = cursor_ + 1;
-        const char* nameEnd = TagNameEnd(name);
-        if (!nameEnd)
+        std::string_view tag;
+        if (!ReadTagName(cursor_ + 1, tag))
             return false;
-        std::string_view tag(name, static_cast<std::size_t>(nameEnd - name));
+        const char* nameEnd = tag.data() + tag.size();
         TagFlags flags;
         const char* spelling;
         int id = names_.FindOrAdd(tag, &flags, &spelling);
@@ -415,11 +415,10 @@ private:
     }
 
     bool ReadEndTag() {
-        const char* name = cursor_ + 2;
-        const char* nameEnd = TagNameEnd(name);
-        if (!nameEnd)
+        std::string_view tag;
+        if (!ReadTagName(cursor_ + 2, tag))
             return false;
-        std::string_view tag(name, static_cast<std::size_t>(nameEnd - name));
+        const char* nameEnd = tag.data() + tag.size();
         cursor_ = *nameEnd == '>' ? nameEnd + 1 : nameEnd;
         if (EqualFolded(tag, "pre"))
             pre_ = false;

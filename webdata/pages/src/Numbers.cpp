@@ -3,6 +3,7 @@
 #include <charconv>
 #include <climits>
 #include <cstring>
+#include <string_view>
 
 namespace htmlscan {
 namespace {
@@ -55,42 +56,41 @@ const char* SkipBlanks(const char* p, const char* end) {
     return p;
 }
 
-// How many of the whole numbers of "w n / d" the token holds, as a scanf of that format counts.
-int ReadMixedFraction(const char* p, const char* end, long& whole, long& numerator, long& denominator) {
-    if (!ReadWhole(p = SkipBlanks(p, end), end, whole))
-        return 0;
-    if (!ReadWhole(p = SkipBlanks(p, end), end, numerator))
-        return 1;
-    p = SkipBlanks(p, end);
-    if (p == end || *p != '/' || !ReadWhole(p = SkipBlanks(p + 1, end), end, denominator))
-        return 2;
-    return 3;
-}
-
-int ReadSimpleFraction(const char* p, const char* end, long& numerator, long& denominator) {
-    if (!ReadWhole(p = SkipBlanks(p, end), end, numerator))
-        return 0;
-    p = SkipBlanks(p, end);
-    if (p == end || *p != '/' || !ReadWhole(p = SkipBlanks(p + 1, end), end, denominator))
-        return 1;
-    return 2;
+// Reads whole numbers ("n") and slashes ("/"), each after optional blanks, as the pattern
+// lists them, and counts the numbers read until the first that is missing, the way scanf counts
+// its conversions.
+int ScanWholes(const char* p, const char* end, std::string_view pattern, long* numbers) {
+    int read = 0;
+    for (char item : pattern) {
+        p = SkipBlanks(p, end);
+        if (item == '/') {
+            if (p == end || *p != '/')
+                break;
+            ++p;
+        } else if (ReadWhole(p, end, numbers[read])) {
+            ++read;
+        } else {
+            break;
+        }
+    }
+    return read;
 }
 
 // The value of a token of sign, digits, blanks, "." and "/"; false when it does not read. A zero
 // denominator does not read either.
 template <class Real> bool ReadReal(const char* token, const char* end, Real& value) {
     if (std::memchr(token, '/', static_cast<std::size_t>(end - token))) {
-        long whole, numerator, denominator;
-        if (ReadMixedFraction(token, end, whole, numerator, denominator) == 3) {
-            if (denominator == 0)
+        long n[3]; // "w n / d" first, else "n / d"
+        if (ScanWholes(token, end, "nn/n", n) == 3) {
+            if (n[2] == 0)
                 return false;
-            Real part = static_cast<Real>(numerator) / static_cast<Real>(denominator);
-            value = whole < 0 ? static_cast<Real>(whole) - part : static_cast<Real>(whole) + part;
+            Real part = static_cast<Real>(n[1]) / static_cast<Real>(n[2]);
+            value = n[0] < 0 ? static_cast<Real>(n[0]) - part : static_cast<Real>(n[0]) + part;
             return true;
         }
-        if (ReadSimpleFraction(token, end, numerator, denominator) != 2 || denominator == 0)
+        if (ScanWholes(token, end, "n/n", n) != 2 || n[1] == 0)
             return false;
-        value = static_cast<Real>(numerator) / static_cast<Real>(denominator);
+        value = static_cast<Real>(n[0]) / static_cast<Real>(n[1]);
         return true;
     }
     const char* digits = IsSign(*token) ? token + 1 : token;

@@ -15,6 +15,19 @@ template <class Number> struct NumberCase {
     std::vector<Number> expected;
 };
 
+// Each case reads into five slots; only the numbers read are compared.
+template <class Number, std::size_t N>
+void ExpectCases(int (*parse)(char*, Number*, int), const NumberCase<Number> (&cases)[N]) {
+    for (const auto& c : cases) {
+        std::string text = c.text;
+        std::vector<Number> values(5, -99);
+        int read = parse(text.data(), values.data(), c.count);
+        ASSERT_EQ(read, static_cast<int>(c.expected.size())) << c.text;
+        values.resize(static_cast<std::size_t>(read));
+        EXPECT_EQ(values, c.expected) << c.text;
+    }
+}
+
 } // namespace
 
 TEST(NumbersTest, ParseLongsCases) {
@@ -28,14 +41,7 @@ TEST(NumbersTest, ParseLongsCases) {
         {"no digits", 3, {}},
         {"5", 0, {}},
     };
-    for (const auto& c : cases) {
-        std::string text = c.text;
-        std::vector<long> values(5, -99);
-        int read = ParseLongs(text.data(), values.data(), c.count);
-        ASSERT_EQ(read, static_cast<int>(c.expected.size())) << c.text;
-        values.resize(static_cast<std::size_t>(read));
-        EXPECT_EQ(values, c.expected) << c.text;
-    }
+    ExpectCases(ParseLongs, cases);
 }
 
 TEST(NumbersTest, CommasLeaveTheTextInPlace) {
@@ -62,14 +68,7 @@ TEST(NumbersTest, ParseDoublesCases) {
         {"7", 0, {}},
         {"", 3, {}},
     };
-    for (const auto& c : cases) {
-        std::string text = c.text;
-        std::vector<double> values(5, -99);
-        int read = ParseDoubles(text.data(), values.data(), c.count);
-        ASSERT_EQ(read, static_cast<int>(c.expected.size())) << c.text;
-        values.resize(static_cast<std::size_t>(read));
-        EXPECT_EQ(values, c.expected) << c.text;
-    }
+    ExpectCases(ParseDoubles, cases);
 }
 
 TEST(NumbersTest, ParseFloatsReadsFloats) {
