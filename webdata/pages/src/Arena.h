@@ -16,7 +16,7 @@ class Arena {
 public:
     void* Allocate(std::size_t size, std::size_t alignment = alignof(std::max_align_t)) {
         std::size_t start = (used_ + alignment - 1) & ~(alignment - 1);
-        if (!current_ || start + size > capacity_) {
+        if (start + size > capacity_) [[unlikely]] {
             NewChunk(size + alignment);
             start = 0;
         }
@@ -38,7 +38,7 @@ public:
     }
 
 private:
-    void NewChunk(std::size_t atLeast) {
+    [[gnu::noinline]] void NewChunk(std::size_t atLeast) {
         // Chunks double up to 1 MB, so a small page costs little and a large one few chunks.
         nextSize_ = nextSize_ < (std::size_t{1} << 20) ? nextSize_ * 2 : nextSize_;
         std::size_t size = atLeast > nextSize_ ? atLeast : nextSize_;

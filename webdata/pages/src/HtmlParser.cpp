@@ -5,7 +5,9 @@
 #include "webdata/pages/HtmlDocument.h"
 #include "webdata/pages/src/DocumentStorage.h"
 #include "webdata/pages/src/TagTable.h"
+#include "webdata/pages/src/TextHash.h"
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -14,8 +16,33 @@
 namespace htmlscan {
 namespace {
 
+// Character classes, one table lookup per byte where the parser scans.
+enum : unsigned char {
+    kBlank = 1,          // tab, LF, CR, space
+    kEndsTagName = 2,    // a blank, "<" or ">"
+    kEndsAttrName = 4,   // a blank, "=", "<" or ">"
+    kEndsBareValue = 8,  // a blank or ">"
+    kNeedsDecoding = 16, // CR, LF or "&"
+};
+
+constexpr auto kClasses = [] {
+    std::array<unsigned char, 256> classes{};
+    for (unsigned char c : {'\t', '\n', '\r', ' '})
+        classes[c] = kBlank | kEndsTagName | kEndsAttrName | kEndsBareValue;
+    for (unsigned char c : {'<', '>'})
+        classes[c] |= kEndsTagName | kEndsAttrName;
+    classes['>'] |= kEndsBareValue;
+    classes['='] |= kEndsAttrName;
+    for (unsigned char c : {'\n', '\r', '&'})
+        classes[c] |= kNeedsDecoding;
+    return classes;
+}();
+
+constexpr bool Is(char c, unsigned char classes) {
+    return kClasses[static_cast<unsigned char>(c)] & classes;
+}
 constexpr bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    return Is(c, kBlank);
 }
 constexpr bool IsSpaceOrTab(char c) {
     return c == ' ' || c == '\t';
@@ -28,7 +55,7 @@ bool EqualFolded(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (Lower(a[i]) != Lower(b[i]))
+        if (a[i] != b[i] && Lower(a[i]) != Lower(b[i]))
             return false;
     }
     return true;
@@ -44,11 +71,11 @@ public:
 
     explicit NameIds(Arena& arena) : arena_(arena), slots_(256, kNone) {}
 
-    int Find(std::string_view name) const { return slots_[Slot(name, FoldedHash(name))]; }
+    int Find(std::string_view name) const { return slots_[Slot(name, HashText(name, true))]; }
 
     // The id of the name, with its tag flags and a copy of the name as written.
     int FindOrAdd(std::string_view name, TagFlags* flags, const char** spelling) {
-        std::uint32_t hash = FoldedHash(name);
+        std::uint32_t hash = HashText(name, true);
         std::size_t slot = Slot(name, hash);
         int id = slots_[slot];
         if (id == kNone) {
@@ -73,13 +100,6 @@ private:
         std::uint32_t hash;
         TagFlags flags;
     };
-
-    static std::uint32_t FoldedHash(std::string_view name) {
-        std::uint32_t hash = 2166136261u;
-        for (char c : name)
-            hash = (hash ^ static_cast<unsigned char>(Lower(c))) * 16777619u;
-        return hash;
-    }
 
     // The slot of the name: the one holding it, or the empty one where it belongs.
     std::size_t Slot(std::string_view name, std::uint32_t hash) const {
@@ -204,20 +224,18 @@ private:
     }
 
     void AddText(const char* start, const char* end) {
-        bool blanksOnly = true;
-        bool decode = false;
+        unsigned char seen = 0; // the classes of the text's bytes, and kBlank for a non-blank
         for (const char* p = start; p < end; ++p) {
-            char c = *p;
-            if (!IsBlank(c))
-                blanksOnly = false;
-            if (c == '\n' || c == '\r' || (c == '&' && p + 1 < end && !IsBlank(p[1])))
-                decode = true;
+            unsigned char classes = kClasses[static_cast<unsigned char>(*p)];
+            seen |= static_cast<unsigned char>((classes & kNeedsDecoding) | (~classes & kBlank));
         }
-        if (blanksOnly)
-            return;
+        if (!(seen & kBlank))
+            return; // blanks only
         HtmlNode* node = AddNode<HtmlNode>(kPlainNode, "TEXT", start);
         std::string_view raw(start, static_cast<std::size_t>(end - start));
-        node->text_ = decode ? Decode(raw) : arena_.Copy(raw);
+        // Decoding keeps an "&" before a blank, so a text without line breaks and references
+        // decodes to itself.
+        node->text_ = seen & kNeedsDecoding ? Decode(raw) : arena_.Copy(raw);
     }
 
     // Line breaks and character references of a text. The result is never longer than the text.
@@ -333,7 +351,7 @@ private:
     // A tag name runs to a blank, "<", ">" or the end; only a blank or ">" ends it well.
     bool ReadTagName(const char* name, std::string_view& tag) const {
         const char* p = name;
-        while (p < end_ && !IsBlank(*p) && *p != '<' && *p != '>')
+        while (p < end_ && !Is(*p, kEndsTagName))
             ++p;
         tag = std::string_view(name, static_cast<std::size_t>(p - name));
         return p < end_ && *p != '<';
@@ -352,7 +370,7 @@ private:
             Pop();
         HtmlElement* element = AddNode<HtmlElement>(kElementNode, spelling, cursor_);
         SetFlags(element, flags);
-        if (EqualFolded(tag, "pre"))
+        if (tag.size() == 3 && EqualFolded(tag, "pre"))
             pre_ = true;
         cursor_ = ReadAttributes(element, nameEnd);
         if (cursor_ < end_ && *cursor_ == '>')
@@ -371,7 +389,7 @@ private:
             if (p == end_ || *p == '>')
                 break;
             const char* name = p;
-            while (p < end_ && *p != '=' && !IsBlank(*p) && *p != '>' && *p != '<')
+            while (p < end_ && !Is(*p, kEndsAttrName))
                 ++p;
             if (p == end_ || *p == '<')
                 break;
@@ -393,7 +411,7 @@ private:
                     p = close + 1;
                 } else {
                     const char* start = p;
-                    while (p < end_ && !IsBlank(*p) && *p != '>')
+                    while (p < end_ && !Is(*p, kEndsBareValue))
                         ++p;
                     if (p == end_)
                         break;
@@ -420,7 +438,7 @@ private:
             return false;
         const char* nameEnd = tag.data() + tag.size();
         cursor_ = *nameEnd == '>' ? nameEnd + 1 : nameEnd;
-        if (EqualFolded(tag, "pre"))
+        if (tag.size() == 3 && EqualFolded(tag, "pre"))
             pre_ = false;
         if (open_.size() > 1 && EqualFolded(open_.back().name, tag)) {
             Pop(); // the common case: the end tag of the current element
