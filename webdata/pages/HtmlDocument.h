@@ -125,7 +125,7 @@ private:
 
 // Parses a page's text into a document whose own text is the URL (none gives ""). The parser
 // never fails and leaves the text as it is; the nodes point into it, so it must outlive the
-// document. Never null.
+// document. Null only when memory runs out.
 HtmlDocument* ParseDocument(const char* url, const char* text, std::size_t length);
 
 // Node and document operations, under the names modules know them by. A null node gives the

@@ -2,8 +2,6 @@
 
 #include <cstddef>
 #include <cstring>
-#include <memory>
-#include <new>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +12,16 @@ namespace htmlscan {
 // destructible objects go in it.
 class Arena {
 public:
+    Arena() = default;
+    Arena(const Arena&) = delete;
+    Arena& operator=(const Arena&) = delete;
+    ~Arena();
+
+    // Sets aside room for about `size` bytes in one mapping, of which only what is used costs
+    // memory. A large page's tree then takes few page faults (huge pages where the system gives
+    // them) instead of one per 4 KB.
+    void Reserve(std::size_t size);
+
     void* Allocate(std::size_t size, std::size_t alignment = alignof(std::max_align_t)) {
         std::size_t start = (used_ + alignment - 1) & ~(alignment - 1);
         if (start + size > capacity_) [[unlikely]] {
@@ -38,17 +46,16 @@ public:
     }
 
 private:
-    [[gnu::noinline]] void NewChunk(std::size_t atLeast) {
-        // Chunks double up to 1 MB, so a small page costs little and a large one few chunks.
-        nextSize_ = nextSize_ < (std::size_t{1} << 20) ? nextSize_ * 2 : nextSize_;
-        std::size_t size = atLeast > nextSize_ ? atLeast : nextSize_;
-        chunks_.push_back(std::make_unique_for_overwrite<char[]>(size));
-        current_ = chunks_.back().get();
-        capacity_ = size;
-        used_ = 0;
-    }
+    struct Chunk {
+        char* memory;
+        std::size_t size;
+        bool mapped; // from mmap rather than malloc
+    };
 
-    std::vector<std::unique_ptr<char[]>> chunks_;
+    [[gnu::noinline]] void NewChunk(std::size_t atLeast);
+    void Use(Chunk chunk);
+
+    std::vector<Chunk> chunks_;
     char* current_ = nullptr;
     std::size_t capacity_ = 0;
     std::size_t used_ = 0;

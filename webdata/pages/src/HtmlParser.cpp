@@ -9,6 +9,8 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -145,6 +147,8 @@ public:
         document->root_ = document;
         // A node takes at least two bytes of text; capacity that is never touched costs nothing.
         document->nodes_.reserve(length / 2 + 1);
+        // A tree takes about eight times the size of its text: one mapping for all of it.
+        arena_.Reserve(length * 8);
         document->nodes_.push_back(document);
         TagFlags flags;
         const char* spelling;
@@ -153,14 +157,14 @@ public:
     }
 
     static HtmlDocument* Parse(const char* url, const char* text, std::size_t length) {
-        auto* document = new HtmlDocument;
+        std::unique_ptr<HtmlDocument> document(new HtmlDocument);
         document->text_ = document->storage_->arena.Copy(url ? url : "");
-        HtmlParser parser(document, text, text ? length : 0);
+        HtmlParser parser(document.get(), text, text ? length : 0);
         while (parser.cursor_ < parser.end_)
             parser.ReadPiece();
         while (!parser.open_.empty())
             parser.Pop();
-        return document;
+        return document.release();
     }
 
 private:
@@ -528,7 +532,11 @@ private:
 };
 
 HtmlDocument* ParseDocument(const char* url, const char* text, std::size_t length) {
-    return HtmlParser::Parse(url, text, length);
+    try {
+        return HtmlParser::Parse(url, text, length);
+    } catch (const std::bad_alloc&) {
+        return nullptr; // no exception leaves the library
+    }
 }
 
 } // namespace htmlscan
