@@ -117,8 +117,7 @@ private:
     }
 
     void Grow() {
-        std::vector<int> old(slots_.size() * 2, kNone);
-        old.swap(slots_);
+        slots_.assign(slots_.size() * 2, kNone);
         std::size_t mask = slots_.size() - 1;
         for (std::size_t id = 0; id < entries_.size(); ++id) {
             std::size_t i = entries_[id].hash & mask;
@@ -158,8 +157,8 @@ public:
 
     static HtmlDocument* Parse(const char* url, const char* text, std::size_t length) {
         std::unique_ptr<HtmlDocument> document(new HtmlDocument);
-        document->text_ = document->storage_->arena.Copy(url ? url : "");
         HtmlParser parser(document.get(), text, text ? length : 0);
+        document->text_ = parser.arena_.Copy(url ? url : "");
         while (parser.cursor_ < parser.end_)
             parser.ReadPiece();
         while (!parser.open_.empty())
@@ -512,7 +511,8 @@ private:
             std::memcpy(element->children_, children_.data() + open.firstChild, count * sizeof(HtmlNode*));
             children_.resize(open.firstChild);
         }
-        --openCounts_[static_cast<std::size_t>(open.nameId)];
+        if (element != document_)
+            --openCounts_[static_cast<std::size_t>(open.nameId)];
         open_.pop_back();
     }
 
