@@ -204,6 +204,10 @@ const TreeCase kTreeCases[] = {
      R"(0 E HTML_DOC sib=0 last=1 src=0+32
   1 E input sib=0 last=1 src=0+32 "name"="q" "value"="" "checked"=""
 )"},
+    // Found by fuzzing: two empty values, the second without any pointer behind it.
+    {"attributes without values twice", "<a b c>", R"(0 E HTML_DOC sib=0 last=1 src=0+7
+  1 E a sib=0 last=1 src=0+7 "b"="" "c"=""
+)"},
     {"an attribute name that runs into a tag ends the attributes", "<a href<b>",
      R"(0 E HTML_DOC sib=0 last=2 src=0+10
   1 E a sib=0 last=2 src=0+10
