@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Exactly the input's bytes, so that the sanitizer sees any read beyond them.
     std::vector<char> text(data, data + size);
     HtmlDocument* document = ParseDocument("fuzz", text.data(), text.size());
-    const char* begin = document->SourceText();
+    const char* begin = document->Source();
     const char* end = begin + document->SourceLength();
     for (int i = 0; i < DocNodeCount(document); ++i) {
         HtmlNode* node = DocNodeAt(document, i);

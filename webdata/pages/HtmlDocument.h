@@ -68,16 +68,8 @@ private:
     std::uint8_t kind_ = kPlainNode;
 };
 
-// An element: children, attributes and the three flags of its tag.
+// An element: children, attributes and what its tag says about its end.
 class HtmlElement : public HtmlNode {
-public:
-    // A start tag of the same name closes it.
-    bool ImpliedEnd() const { return impliedEnd_; }
-    // It never takes children.
-    bool Empty() const { return empty_; }
-    // Its content is text up to the next "</".
-    bool RawText() const { return rawText_; }
-
 protected:
     HtmlElement() = default;
 
@@ -90,9 +82,8 @@ private:
     const HtmlAttr* attrs_ = nullptr;
     int childCount_ = 0;
     int attrCount_ = 0;
-    bool impliedEnd_ = true;
-    bool empty_ = false;
-    bool rawText_ = false;
+    bool impliedEnd_ = true; // a start tag of the same name closes it
+    bool rawText_ = false;   // its content is text up to the next "</"
 };
 
 // The root of a parsed page, named "HTML_DOC". It owns every node of the tree, the string pool of
@@ -103,8 +94,7 @@ public:
 
     int NodeCount() const { return static_cast<int>(nodes_.size()); }
     HtmlNode* NodeAt(int index) const;
-    // Start and length of the text the document was parsed from.
-    const char* SourceText() const { return Source(); }
+    // Length of the text the document was parsed from, which starts at its Source().
     std::size_t SourceLength() const { return sourceLength_; }
 
     // The document takes the page and frees it with itself (and frees a page it held before).

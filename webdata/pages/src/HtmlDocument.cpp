@@ -116,7 +116,7 @@ long NodeSourceLength(const HtmlNode* node) {
         return 0;
     const HtmlDocument* document = node->Root();
     const HtmlNode* after = document->NodeAt(node->LastIndex() + 1);
-    const char* end = after ? after->Source() : document->SourceText() + document->SourceLength();
+    const char* end = after ? after->Source() : document->Source() + document->SourceLength();
     return end - node->Source();
 }
 

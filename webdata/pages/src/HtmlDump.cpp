@@ -55,7 +55,7 @@ std::string DumpDocument(const HtmlDocument& document) {
         out += node->Kind() == kElementNode ? " E " : " T ";
         out += node->Name();
         out += " sib=" + std::to_string(node->SiblingIndex()) + " last=" + std::to_string(node->LastIndex());
-        out += " src=" + std::to_string(node->Source() - document.SourceText()) + "+" +
+        out += " src=" + std::to_string(node->Source() - document.Source()) + "+" +
                std::to_string(NodeSourceLength(node));
         if (*node->Text()) {
             out += " text=";

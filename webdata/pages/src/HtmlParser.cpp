@@ -470,7 +470,6 @@ private:
 
     static void SetFlags(HtmlElement* element, TagFlags flags) {
         element->impliedEnd_ = flags.impliedEnd;
-        element->empty_ = flags.empty;
         element->rawText_ = flags.rawText;
     }
 
