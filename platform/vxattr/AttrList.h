@@ -12,34 +12,50 @@
 
 #define VXATTR_API __attribute__((visibility("default")))
 
+// One attribute: a single text value, or a list of text items.
 class Attr {
 public:
-    virtual const char* GetValue() = 0;                    // slot 0: "" for a list attribute
-    virtual const char* GetItem(int index) = 0;            // slot 1: none when out of range
-    virtual void Unused2() = 0;                            // slot 2: does nothing
-    virtual int GetItemInt(int index) = 0;                 // slot 3: 0 when out of range or no number
-    virtual void Unused4() = 0;                            // slot 4: does nothing
-    virtual double GetItemDouble(int index) = 0;           // slot 5: 0.0 when out of range or no number
-    virtual int GetCount() = 0;                            // slot 6: number of items
-    virtual void Unused7() = 0;                            // slot 7: does nothing
-    virtual void SetItem(const char* text, int index) = 0; // slot 8: replaces item index or appends
-                                                           // it when index == GetCount(); ignored otherwise
+    // Slot 0: the value text; "" for a list attribute.
+    virtual const char* GetValue() = 0;
+    // Slot 1: the text of item index; none when out of range.
+    virtual const char* GetItem(int index) = 0;
+    virtual void Unused2() = 0;
+    // Slot 3: item index read as a whole number; 0 when out of range or not a number.
+    virtual int GetItemInt(int index) = 0;
+    virtual void Unused4() = 0;
+    // Slot 5: item index read as a double; 0.0 when out of range or not a number.
+    virtual double GetItemDouble(int index) = 0;
+    // Slot 6: the number of items.
+    virtual int GetCount() = 0;
+    virtual void Unused7() = 0;
+    // Slot 8: replaces item index, or appends it when index is GetCount(); any other index is
+    // ignored, so callers fill items in order 0, 1, 2 ...
+    virtual void SetItem(const char* text, int index) = 0;
+
 protected:
     ~Attr() = default;
 };
 
+// Attributes by key; keys are compared exactly. The unused slots do nothing.
 class AttrList {
 public:
-    virtual void Set(const char* key, const char* text, int reserved) = 0;    // slot 0: single value
-    virtual Attr* AddList(const char* key, int reserved1, int reserved2) = 0; // slot 1: empty list
-    virtual void Unused2() = 0;                                               // slot 2: does nothing
-    virtual void Unused3() = 0;                                               // slot 3: does nothing
-    virtual void Unused4() = 0;                                               // slot 4: does nothing
-    virtual Attr* Find(const char* key) = 0;                                  // slot 5: none when absent
-    virtual const char* GetString(const char* key) = 0;                       // slot 6: none when absent
-    virtual int GetInt(const char* key) = 0;       // slot 7: 0 when absent or no number
-    virtual double GetDouble(const char* key) = 0; // slot 8: 0.0 when absent or no number
-    virtual void Merge(AttrList* other) = 0;       // slot 9: copies every attribute
+    // Slot 0: sets the key's single value, replacing what the key held.
+    virtual void Set(const char* key, const char* text, int reserved) = 0;
+    // Slot 1: makes the key an empty list attribute and returns it; none for no key.
+    virtual Attr* AddList(const char* key, int reserved1, int reserved2) = 0;
+    virtual void Unused2() = 0;
+    virtual void Unused3() = 0;
+    virtual void Unused4() = 0;
+    // Slot 5: the attribute of the key; none when absent.
+    virtual Attr* Find(const char* key) = 0;
+    // Slot 6: the key's value text; none when absent.
+    virtual const char* GetString(const char* key) = 0;
+    // Slots 7 and 8: the value read as a number; 0 when absent or not a number.
+    virtual int GetInt(const char* key) = 0;
+    virtual double GetDouble(const char* key) = 0;
+    // Slot 9: copies every attribute of the other list into this one, replacing same keys.
+    virtual void Merge(AttrList* other) = 0;
+
 protected:
     ~AttrList() = default;
 };
