@@ -60,18 +60,23 @@ public:
         });
     }
 
+    bool IsList() const { return isList_; }
+
     void SetValue(const char* text) {
+        isList_ = false;
         items_.clear();
         WithoutThrowing([&] { value_ = text ? text : ""; });
     }
 
     void MakeEmptyList() {
+        isList_ = true;
         value_.clear();
         items_.clear();
     }
 
     void CopyFrom(const AttrImpl& other) {
         MakeEmptyList();
+        isList_ = other.isList_;
         WithoutThrowing([&] {
             value_ = other.value_;
             items_ = other.items_;
@@ -85,6 +90,7 @@ private:
         return &items_[static_cast<size_t>(index)];
     }
 
+    bool isList_ = false;
     std::string value_;
     // A deque keeps the texts of earlier items in place while later ones are appended.
     std::deque<std::string> items_;
@@ -209,5 +215,7 @@ const char* KeyAt(AttrList* list, int position) {
 Attr* At(AttrList* list, int position) {
     return list ? static_cast<AttrListImpl*>(list)->At(position) : nullptr;
 }
+
+bool IsList(Attr* attr) { return attr && static_cast<AttrImpl*>(attr)->IsList(); }
 
 } // namespace vxattr

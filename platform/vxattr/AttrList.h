@@ -74,4 +74,6 @@ namespace vxattr {
 VXATTR_API int Count(AttrList* list);
 VXATTR_API const char* KeyAt(AttrList* list, int position);
 VXATTR_API Attr* At(AttrList* list, int position);
+// True for an attribute made by AddList, which GetCount alone cannot tell from an empty value.
+VXATTR_API bool IsList(Attr* attr);
 } // namespace vxattr

@@ -22,14 +22,13 @@ List MakeList() {
     return list;
 }
 
-// The whole list as one line, keys in their order: "A=1;L=<a|b>". Through the slots an empty
-// list reads as an empty value.
+// The whole list as one line, keys in their order: "A=1;L=<a|b>".
 std::string Dump(AttrList* list) {
     std::string out;
     for (int i = 0; i < vxattr::Count(list); ++i) {
         Attr* attr = vxattr::At(list, i);
         out += (i ? ";" : "") + std::string(vxattr::KeyAt(list, i)) + "=";
-        if (attr->GetCount() == 0) {
+        if (!vxattr::IsList(attr)) {
             out += attr->GetValue();
             continue;
         }
@@ -101,6 +100,12 @@ TEST(AttrListTest, OperationsLeaveTheExpectedAttributes) {
              l.AddList("V", 0, 0)->SetItem("item", 0);
          },
          "L=value;V=<item>"},
+        {"a new list is an empty list, not an empty value",
+         [](AttrList& l) {
+             l.Set("V", "", 0);
+             l.AddList("L", 0, 0);
+         },
+         "V=;L=<>"},
         {"merge copies values and lists over the own ones and keeps the others",
          [](AttrList& l) {
              l.Set("A", "1", 0);
