@@ -58,8 +58,17 @@ std::string Repeat(char c, size_t count) {
     return std::string(count, c);
 }
 
+std::string Lines(std::initializer_list<std::string> lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
 TEST_F(DefinitionTreeTest, DefinitionTextGivesTheExpectedTree) {
     const std::string a255 = Repeat('a', 255);
+    const std::string a250 = Repeat('a', 250);
+    const std::string j99 = Repeat('j', 99);
     const std::string k99 = Repeat('k', 99);
     const TreeCase cases[] = {
         {"a missing file gives a root with nothing in it", {}, "{kelpbed.inf}\n"},
@@ -106,43 +115,15 @@ TEST_F(DefinitionTreeTest, DefinitionTextGivesTheExpectedTree) {
          "    L8 = <a|b>\n"
          "    L9 = <x>\n"
          "    L10 = <>\n"},
-        {"values, items and names are cut after 255 characters, keys after 99",
-         {{"kelpbed.inf", "V255 = " + a255 + "\nV256 = " + a255 + "b\nVBLANK = " + Repeat('a', 250) +
-                              "          z\nL = <" + a255 + "i|\"" + a255 + "q\">\n" + k99 + "=99\n" + k99 +
-                              "X = value\n{" + Repeat('n', 300) + "\n"}},
-         "{kelpbed.inf}\n"
-         "    V255 = " +
-             a255 +
-             "\n"
-             "    V256 = " +
-             a255 +
-             "\n"
-             "    VBLANK = " +
-             Repeat('a', 250) +
-             "\n"
-             "    L = <" +
-             a255 + "|" + a255 +
-             ">\n"
-             "    " +
-             k99 +
-             " = X = value\n"
-             "    {" +
-             Repeat('n', 255) +
-             "}\n"
-             "        V255 = " +
-             a255 +
-             "  (inherited from {kelpbed.inf})\n"
-             "        V256 = " +
-             a255 +
-             "  (inherited from {kelpbed.inf})\n"
-             "        VBLANK = " +
-             Repeat('a', 250) +
-             "  (inherited from {kelpbed.inf})\n"
-             "        L = <" +
-             a255 + "|" + a255 +
-             ">  (inherited from {kelpbed.inf})\n"
-             "        " +
-             k99 + " = X = value  (inherited from {kelpbed.inf})\n"},
+        {"values and items are cut after 255 characters, keys after 99",
+         {{"kelpbed.inf", Lines({"V255 = " + a255, "V256 = " + a255 + "b", "VBLANK = " + a250 + "          z",
+                                 "L = <" + a255 + "i|\"" + a255 + "q\">", j99 + "=99", k99 + "X = value"})}},
+         Lines({"{kelpbed.inf}", "    V255 = " + a255, "    V256 = " + a255, "    VBLANK = " + a250,
+                "    L = <" + a255 + "|" + a255 + ">", "    " + j99 + " = 99",
+                "    " + k99 + " = X = value"})},
+        {"section names are cut after 255 characters",
+         {{"kelpbed.inf", "{" + Repeat('n', 300) + "\n"}},
+         "{kelpbed.inf}\n    {" + Repeat('n', 255) + "}\n"},
         {"an include with keys takes the values of the current section, inherited or not",
          {{"kelpbed.inf", "DIR = sub\nTAIL = .inf\n{Market\nNAME = nyse\n#<NAME>_<DIR>.inf\n"
                           "#<ABSENT>plain.inf\n#tail<TAIL\n}\n"},
