@@ -170,7 +170,9 @@ private:
         AttrImpl* made = nullptr;
         WithoutThrowing([&] {
             Entry entry{key, std::make_unique<AttrImpl>()};
-            entries_.reserve(entries_.size() + 1);
+            // Room first, so that the push below cannot fail after the index names the key.
+            if (entries_.size() == entries_.capacity())
+                entries_.reserve(entries_.capacity() * 2 + 8);
             index_.emplace(entry.key, entries_.size());
             made = entry.attr.get();
             entries_.push_back(std::move(entry));
@@ -216,6 +218,8 @@ Attr* At(AttrList* list, int position) {
     return list ? static_cast<AttrListImpl*>(list)->At(position) : nullptr;
 }
 
-bool IsList(Attr* attr) { return attr && static_cast<AttrImpl*>(attr)->IsList(); }
+bool IsList(Attr* attr) {
+    return attr && static_cast<AttrImpl*>(attr)->IsList();
+}
 
 } // namespace vxattr

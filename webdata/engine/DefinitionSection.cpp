@@ -38,7 +38,9 @@ DefinitionSection::~DefinitionSection() {
 }
 
 DefinitionSection* DefinitionSection::AddChild(std::string name) {
-    children_.reserve(children_.size() + 1);
+    // Room first, so that the push below cannot fail and leave the new child unowned.
+    if (children_.size() == children_.capacity())
+        children_.reserve(children_.capacity() * 2 + 4);
     auto* child = new DefinitionSection(this, std::move(name));
     children_.push_back(child);
     return child;

@@ -337,16 +337,20 @@ TEST_F(DefinitionTreeTest, IncludeNamesLongerThan255CharactersAreNotRequested) {
     EXPECT_EQ(asked, (std::vector<std::string>{"root", Repeat('p', 200) + Repeat('x', 55)}));
 }
 
-// Nesting is the definition text's choice: parsing, lookups and freeing must not recurse on it.
-TEST_F(DefinitionTreeTest, DeeplyNestedSectionsLoadAndFree) {
+// Nesting and width are the definition text's choice: parsing, lookups and freeing must neither
+// recurse on the depth nor take time that grows faster than the text.
+TEST_F(DefinitionTreeTest, DeepAndWideTreesLoadAndFree) {
     std::string text = "K = top\n";
+    for (int i = 0; i < 200000; ++i)
+        text += "{Wide\n}\n";
     for (int i = 0; i < 200000; ++i)
         text += "{\n";
     Write(folder + "/kelpbed.inf", text);
     Tree tree = Load();
     ASSERT_NE(tree, nullptr);
-    DefinitionNode* node = tree.get();
-    int depth = 0;
+    ASSERT_EQ(tree->GetChildCount(), 200001);
+    DefinitionNode* node = tree->GetChild(200000);
+    int depth = 1;
     while (node->GetChildCount() == 1) {
         node = node->GetChild(0);
         ++depth;
@@ -356,9 +360,9 @@ TEST_F(DefinitionTreeTest, DeeplyNestedSectionsLoadAndFree) {
     const char* absent[] = {"ABSENT"};
     const char* top[] = {"top"};
     EXPECT_EQ(tree->FindNode(absent, top, 1), nullptr);
-    EXPECT_EQ(tree->GetChild(0)->FindNode(absent, top, 0), tree->GetChild(0));
+    EXPECT_EQ(node->FindNode(absent, top, 0), node);
     const char* key[] = {"K"};
-    EXPECT_EQ(tree->GetChild(0)->FindNode(key, top, 1), tree->GetChild(0));
+    EXPECT_EQ(node->FindNode(key, top, 1), node);
 }
 
 TEST_F(DefinitionTreeTest, ARootIsMadeForAnyFileName) {
