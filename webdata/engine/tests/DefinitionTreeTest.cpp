@@ -3,12 +3,14 @@
 #include "webdata/engine/DefinitionFolder.h"
 #include "webdata/engine/DefinitionParser.h"
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -291,6 +293,32 @@ TEST_F(DefinitionTreeTest, OperationsReadTheTree) {
             f.from->FindNode(f.keys.data(), f.values.data(), static_cast<int>(f.keys.size()));
         EXPECT_STREQ(node ? node->GetName() : nullptr, f.found);
     }
+}
+
+// Programs read one tree from their user-interface thread and their load workers at once.
+TEST_F(DefinitionTreeTest, ATreeIsReadFromSeveralThreadsAtOnce) {
+    Write(folder + "/kelpbed.inf", "C = SC\n{NYSE\n{_Quote\n{Site\nWbd = site.wbd\n}\n}\n}\n{AMEX\n}\n");
+    Tree tree = Load();
+    ASSERT_NE(tree, nullptr);
+    const char* keys[] = {"Wbd", "C"};
+    const char* values[] = {"SITE.WBD", "sc"};
+    DefinitionNode* site = tree->FindNode(keys, values, 2);
+    ASSERT_NE(site, nullptr);
+    std::vector<std::thread> readers;
+    std::atomic<int> mismatches{0};
+    for (int t = 0; t < 4; ++t) {
+        readers.emplace_back([&] {
+            for (int i = 0; i < 2000; ++i) {
+                DefinitionNode* quote = tree->FindChild("nyse")->FindChild("_QUOTE");
+                if (tree->FindNode(keys, values, 2) != site || quote->GetChild(0) != site ||
+                    std::string(site->GetString("C")) != "SC" || site->GetInt("C") != 0)
+                    ++mismatches;
+            }
+        });
+    }
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(mismatches, 0);
 }
 
 // The first open fails for a reason other than a missing file (here a symbolic link to itself).
