@@ -31,18 +31,6 @@ std::string_view Bounded(std::string_view text) {
     return CutTrailingBlanks(text.substr(0, kelp::kMaxDefinitionText));
 }
 
-} // namespace
-
-namespace kelp {
-
-bool IsPlainFileName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
-}
-
-} // namespace kelp
-
-namespace {
-
 // Reads definition text line by line into a root. Included files are read by the same loop from
 // a stack of open files, so their depth costs no stack either.
 class DefinitionParser {
@@ -109,6 +97,7 @@ private:
         case '/':
             return;
         case '#':
+            // Opening the file may move the text that line looks into: line is not read after.
             Include(DirectiveText(rest));
             return;
         case '@':
@@ -219,6 +208,10 @@ private:
 } // namespace
 
 namespace kelp {
+
+bool IsPlainFileName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
+}
 
 DefinitionRoot* LoadDefinitions(const DefinitionReader& read, const char* fileName,
                                 bool* fileFound) noexcept {
