@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -157,7 +158,7 @@ private:
     AttrImpl* FindImpl(const char* key) const {
         if (!key)
             return nullptr;
-        auto found = index_.find(key);
+        auto found = index_.find(std::string_view(key));
         return found == index_.end() ? nullptr : entries_[found->second].attr.get();
     }
 
@@ -186,9 +187,15 @@ private:
         return &entries_[static_cast<size_t>(position)];
     }
 
+    // Looks keys up by the caller's text as it is, without making a string of it.
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
+    };
+
     // Keys in the order in which they were first set, each attribute at a fixed address.
     std::vector<Entry> entries_;
-    std::unordered_map<std::string, size_t> index_;
+    std::unordered_map<std::string, size_t, KeyHash, std::equal_to<>> index_;
 };
 
 } // namespace

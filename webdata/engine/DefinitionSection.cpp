@@ -43,6 +43,7 @@ DefinitionSection* DefinitionSection::AddChild(std::string name) {
         children_.reserve(children_.capacity() * 2 + 4);
     auto* child = new DefinitionSection(this, std::move(name));
     children_.push_back(child);
+    firstChildByName_.try_emplace(child->name_, child);
     return child;
 }
 
@@ -61,11 +62,8 @@ int DefinitionSection::GetChildCount() {
 DefinitionNode* DefinitionSection::FindChild(const char* name) {
     if (!name)
         return nullptr;
-    for (DefinitionSection* child : children_) {
-        if (kelp::EqualsIgnoringCase(child->name_, name))
-            return child;
-    }
-    return nullptr;
+    auto found = firstChildByName_.find(std::string_view(name));
+    return found == firstChildByName_.end() ? nullptr : found->second;
 }
 
 DefinitionNode* DefinitionSection::GetChild(int index) {

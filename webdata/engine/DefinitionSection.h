@@ -1,8 +1,11 @@
 #pragma once
 
 #include "webdata/engine/DefinitionNode.h"
+#include "webdata/engine/TextCompare.h"
 
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // The engine's sections behind the DefinitionNode interface.
@@ -38,6 +41,10 @@ private:
     std::string name_;
     AttrList* attrs_;
     std::vector<DefinitionSection*> children_; // owned
+    // The first child of each name, for FindChild and merges in sections with many children.
+    // The keys look into the children's names, which never change.
+    std::unordered_map<std::string_view, DefinitionSection*, kelp::IgnoringCaseHash, kelp::IgnoringCaseEqual>
+        firstChildByName_;
 };
 
 // The top of a tree, made only by loading a definition file.
