@@ -9,7 +9,8 @@
 
 extern "C" {
 // Parses the definition file of that name in the module folder (wbd/ beside the running program),
-// with everything it includes, into a new tree and returns its root. A missing file gives a root
+// with everything it includes, into a new tree and returns its root, named fileName. A missing
+// file, or a name that is not a plain file name (empty, ".", "..", or holding "/"), gives a root
 // with no sections and no attributes; none only when no memory can be had.
 KELP_API DefinitionNode* loadKelpbed(const char* fileName);
 
