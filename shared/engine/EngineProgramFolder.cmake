@@ -1,5 +1,5 @@
-# norvale_engine_program_folder(target): a test program that binds the engine gets a program
-# folder of its own, build/tests/<target>/, holding the engine libraries beside it and the test
+# norvale_engine_program_folder(target [folder]): a test or benchmark program that binds the
+# engine gets a program folder of its own (default build/tests/<target>/), holding the engine libraries beside it and the test
 # definition file as wbd/kelpbed.inf, so that the binding and loadKelpbed find what the tests
 # wrote and never the program folder's real definition file.
 function(norvale_engine_program_folder target)
@@ -7,8 +7,13 @@ function(norvale_engine_program_folder target)
     return()
   endif()
   set(folder ${CMAKE_BINARY_DIR}/tests/${target})
+  if(ARGC GREATER 1)
+    set(folder ${ARGV1})
+  endif()
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${folder})
-  set_tests_properties(${target} PROPERTIES WORKING_DIRECTORY ${folder})
+  if(TEST ${target})
+    set_tests_properties(${target} PROPERTIES WORKING_DIRECTORY ${folder})
+  endif()
   add_dependencies(${target} kelp vxattr)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}/wbd

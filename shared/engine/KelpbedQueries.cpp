@@ -124,7 +124,21 @@ template <class Fits> DefinitionNode* FindSiteEntry(Fits&& fits) {
     return found;
 }
 
-// The trimmed key of the data source's entry, else the default of its security type.
+const char* const kQuoteTableDefaults[3] = {"IndexQuote", "FundQuote", "StockQuote"};
+const char* const kListTableDefaults[3] = {"IndexList", "FundList", "StockList"};
+
+// The trimmed key of the entry, else the default of the security type.
+std::string EntryTable(int securityType, const std::string& category, const std::string& subCategory,
+                       const char* key, const char* const defaults[3]) {
+    if (DefinitionNode* entry = FindKelpbedEntry(securityType, category, subCategory)) {
+        std::string table = Trimmed(entry->GetString(key));
+        if (!table.empty())
+            return table;
+    }
+    return securityType >= 0 && securityType <= 2 ? defaults[securityType] : "";
+}
+
+// EntryTable of the data source's entry; "" when the source cannot be read.
 std::string SourceTable(int dataSourceId, const char* key, const char* const defaults[3]) {
     CDBAccess* database = GetDBAccess();
     int securityType = -1;
@@ -133,12 +147,7 @@ std::string SourceTable(int dataSourceId, const char* key, const char* const def
     if (!database || database->GetDataSource(dataSourceId, securityType, category, subCategory,
                                              informationType, subInformationName) != 0)
         return std::string();
-    if (DefinitionNode* entry = FindKelpbedEntry(securityType, category, subCategory)) {
-        std::string table = Trimmed(entry->GetString(key));
-        if (!table.empty())
-            return table;
-    }
-    return securityType >= 0 && securityType <= 2 ? defaults[securityType] : "";
+    return EntryTable(securityType, category, subCategory, key, defaults);
 }
 
 } // namespace
@@ -208,13 +217,16 @@ void ListLoginWbds(std::vector<std::string>& wbds) {
 }
 
 std::string GetSourceQuoteTable(int dataSourceId) {
-    static const char* const defaults[3] = {"IndexQuote", "FundQuote", "StockQuote"};
-    return SourceTable(dataSourceId, "QTable", defaults);
+    return SourceTable(dataSourceId, "QTable", kQuoteTableDefaults);
 }
 
 std::string GetSourceListTable(int dataSourceId) {
-    static const char* const defaults[3] = {"IndexList", "FundList", "StockList"};
-    return SourceTable(dataSourceId, "LTable", defaults);
+    return SourceTable(dataSourceId, "LTable", kListTableDefaults);
+}
+
+std::string GetEntryQuoteTable(int securityType, const std::string& category,
+                               const std::string& subCategory) {
+    return EntryTable(securityType, category, subCategory, "QTable", kQuoteTableDefaults);
 }
 
 int GetWbdInfo(const std::string& entryName, WbdInfo& info) {

@@ -49,6 +49,8 @@ void ListLoginWbds(std::vector<std::string>& wbds);
 // db::QuoteIdentifier.
 std::string GetSourceQuoteTable(int dataSourceId);
 std::string GetSourceListTable(int dataSourceId);
+// GetSourceQuoteTable for a source already read: its security type, category and sub-category.
+std::string GetEntryQuoteTable(int securityType, const std::string& category, const std::string& subCategory);
 // Fills info from the first site entry of that exact name (a child of a "_" section that has a
 // "Wbd"); 0, or -1 for an empty name or none found.
 int GetWbdInfo(const std::string& entryName, WbdInfo& info);

@@ -114,17 +114,32 @@ int CDBAccess::GetQuoteDataSource(int symbolId) {
 
 std::string CDBAccess::GetQuoteTableName(int symbolId) {
     return db::Attempt(std::string("StockQuote"), [&] {
-        auto security = ReadSecurity(*this, symbolId);
-        if (!security)
+        // The security with its market's first quote source, in one statement: every quote load
+        // asks this.
+        SQLite::Statement query(
+            queries::OpenDatabase(*this),
+            "SELECT s.\"DataType\", d.\"DataSourceID\", d.\"SecurityType\", d.\"CategoryName\", "
+            "d.\"SubCategoryName\" FROM \"Securities\" s LEFT JOIN \"DataSourceDictionary\" d ON "
+            "d.\"DataSourceID\" = "
+            "(SELECT \"DataSourceID\" FROM \"DataSourceDictionary\" WHERE \"MarketID\" = s.\"MarketID\" AND "
+            "\"SubID\" = s.\"SubID\" AND \"InformationType\" = 0 ORDER BY \"DataSourceID\" LIMIT 1) "
+            "WHERE s.\"SymbolID\" = ? LIMIT 1");
+        query.bind(1, symbolId);
+        if (!query.executeStep())
             return std::string("StockQuote");
-        int source = FindDataSource(security->MarketID, security->SubID, 0, 0);
-        if (source != -1) {
+        int dataType = 0, securityType = 0;
+        std::string category, subCategory;
+        db::ReadValue(query.getColumn(0), dataType);
+        if (!query.getColumn(1).isNull()) {
+            db::ReadValue(query.getColumn(2), securityType);
+            db::ReadValue(query.getColumn(3), category);
+            db::ReadValue(query.getColumn(4), subCategory);
             // A name from the definition file becomes SQL only when it is a plain identifier.
-            std::string table = GetSourceQuoteTable(source);
+            std::string table = GetEntryQuoteTable(securityType, category, subCategory);
             if (db::IsPlainIdentifier(table))
                 return table;
         }
-        return DefaultQuoteTable(security->DataType);
+        return DefaultQuoteTable(dataType);
     });
 }
 
