@@ -52,10 +52,13 @@ void CopyInto(const char* file, const std::string& folder) {
     fs::copy_file(file, folder + "/" + fs::path(file).filename().string());
 }
 
-// A program folder with the engine and the attribute-list library beside the program.
+// A program folder with the engine and the attribute-list library beside the program and the
+// page library in wbd/, which the engine loads.
 void CopyEngineInto(const std::string& folder) {
     CopyInto(KELP_LIBRARY, folder);
     CopyInto(VXATTR_LIBRARY, folder);
+    fs::create_directory(folder + "/wbd");
+    CopyInto(HTMLSCAN_LIBRARY, folder + "/wbd");
 }
 
 TEST(BindingTest, WithoutTheEngineTheProgramSaysSoAndEnds) {
@@ -84,7 +87,6 @@ TEST(BindingTest, AMissingDefinitionFileGivesAnEmptyTree) {
 TEST(BindingTest, TheTreeComesFromTheProgramFoldersWbd) {
     db::testing::TempFolder folder;
     CopyEngineInto(folder.Path());
-    fs::create_directory(folder.File("wbd"));
     queries::testing::WriteFile(folder.File("wbd"), "kelpbed.inf",
                                 "{Tokyo\nC = SC\nCURRENCY = JPY\n}\n{London\nCURRENCY = GBP\n}\n");
     ProbeRun run = RunProbeIn(folder.Path());
