@@ -120,6 +120,8 @@ std::optional<std::string> OpenPassword(std::string_view stored) {
     if (!stored.starts_with(kPrefix))
         return std::nullopt;
     std::string_view text = stored.substr(kPrefix.size());
+    if (text.empty())
+        return std::nullopt;
     std::vector<unsigned char> sealed(text.size());
     size_t length = 0;
     if (sodium_base642bin(sealed.data(), sealed.size(), text.data(), text.size(), nullptr, &length, nullptr,

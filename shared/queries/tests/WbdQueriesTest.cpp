@@ -122,8 +122,13 @@ TEST_F(WbdQueriesTest, LoginsOfMissingOrUnreadableRows) {
     EXPECT_EQ(access.SetWbdLogin(99, "alice", "secret"), -1);
     EXPECT_EQ(access.GetWbdLogin(99, user, password), -1);
     // A stored value that this key does not open (clear text, or sealed with another key).
-    Database().exec("UPDATE WbdDictionary SET UID = 'carol', PWD = 'plain' WHERE WbdID = 1");
-    EXPECT_EQ(access.GetWbdLogin(1, user, password), -1);
+    for (const char* stored : {"plain", "sb1:", "sb1:AAAA", "sb1:not base64!"}) {
+        SQLite::Statement update(Database(),
+                                 "UPDATE WbdDictionary SET UID = 'carol', PWD = ? WHERE WbdID = 1");
+        update.bind(1, stored);
+        update.exec();
+        EXPECT_EQ(access.GetWbdLogin(1, user, password), -1) << stored;
+    }
     ASSERT_EQ(access.SetWbdLogin(3, "dave", "secret"), 0);
     ASSERT_EQ(unlink((platform::ConfigFolder() + "/secret.key").c_str()), 0);
     EXPECT_EQ(access.GetWbdLogin(3, user, password), -1);
