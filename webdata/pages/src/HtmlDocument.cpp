@@ -1,6 +1,6 @@
 #include "webdata/pages/HtmlDocument.h"
 
-#include "webdata/pages/WebPage.h"
+#include "webdata/pages/fetch/WebPage.h"
 #include "webdata/pages/src/DocumentStorage.h"
 
 #include <strings.h>

@@ -5,5 +5,6 @@
 namespace wbdtool {
 
 int RunKelpbed(int argc, char** argv);
+int RunFetch(int argc, char** argv);
 
 } // namespace wbdtool

@@ -16,6 +16,8 @@ struct Command {
 const Command kCommands[] = {
     {"kelpbed", "FILE", "print the definition tree of a definition file as the engine reads it",
      wbdtool::RunKelpbed},
+    {"fetch", "URL", "print the status, the final URL and the parsed tree of a page as a module fetches it",
+     wbdtool::RunFetch},
 };
 
 int Usage() {
