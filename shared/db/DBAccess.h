@@ -1,6 +1,7 @@
 #pragma once
 
 #include <SQLiteCpp/Database.h>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,6 +111,26 @@ public:
     // 1 when the security has alert conditions, else 0. Database errors are not caught: they
     // reach the caller as SQLite::Exception.
     int HasAlerts(int symbolId);
+
+    // Daily value series of a security (its Last) or of a portfolio (its holdings of now at each
+    // day's Last, cash left out), oldest first: one value per local calendar day from the first
+    // quote (for a portfolio the latest first quote of its holdings) up to until; until below 1
+    // means now + 1 day. A day without a quote repeats the one before. 1 when built (a portfolio
+    // without holdings gives no values); 0 when the portfolio cannot be valued, a security has no
+    // quotes, or on a database error. Defined in shared/portfolio.
+    int BuildValueSeries(int id, std::vector<double>& values, int32_t until, bool isPortfolio);
+    // The returns of the value series, each over the newer value: (v - previous) / v, skipping
+    // values of 0; the first return is 0. 1 when built, else 0.
+    int BuildReturnSeries(int id, std::vector<double>& returns, int32_t until, bool isPortfolio);
+    // Value at risk as a fraction of the value (negative for a loss): the (1 - confidence)
+    // quantile of a normal distribution fitted to the returns over one day, or to the sums of
+    // days successive returns (the newest return in none); 0.0 when the returns cannot be built,
+    // days is below 1, or there are not more returns than days.
+    double ValueAtRiskOneDay(int id, double confidence, int32_t until, bool isPortfolio);
+    double ValueAtRisk(int id, double confidence, int days, int32_t until, bool isPortfolio);
+    // The yearly Sharpe-style ratio of the value series (stats::SeriesSharpeRatio); 0.0 when it
+    // cannot be built.
+    double SharpeRatio(int id, int32_t until, bool isPortfolio);
 
     const std::string& Path() const { return path_; }
     bool IsOpen() const { return database_ != nullptr; }
