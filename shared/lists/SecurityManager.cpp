@@ -8,6 +8,7 @@
 #include "shared/queries/QueryKit.h"
 
 #include <algorithm>
+#include <memory>
 #include <unordered_map>
 
 namespace {
@@ -64,25 +65,41 @@ int FindFirst(SQLite::Database& database, const char* column, const std::string&
     return query.executeStep() ? query.getColumn(0).getInt() : -1;
 }
 
-// Reads the newest daily quote of the row's security, from the table the quote-table lookup names
-// (so a market with a table of its own shows its quotes); a security without quotes keeps the row.
-void ReadNewestQuote(CDBAccess& access, QuoteRow& row) {
-    auto table = db::QuoteIdentifier(access.GetQuoteTableName(row.SymbolID));
-    if (!table)
-        throw SQLite::Exception("the quote table has no usable name");
-    SQLite::Statement query(queries::OpenDatabase(access),
-                            "SELECT \"TimeStamp\", \"Last\", \"Change\", \"Vol\" FROM " + *table +
-                                " WHERE \"SymbolID\" = ? ORDER BY \"TimeStamp\" DESC LIMIT 1");
-    query.bind(1, row.SymbolID);
-    if (!query.executeStep())
-        return;
-    db::ReadValue(query.getColumn(0), row.TimeStamp);
-    db::ReadValue(query.getColumn(1), row.Last);
-    db::ReadValue(query.getColumn(2), row.Change);
-    db::ReadValue(query.getColumn(3), row.Vol);
-    const double previous = row.Last - row.Change;
-    row.ChangePercent = previous > 0 ? row.Change / previous * 100 : 0;
-}
+// Reads the newest daily quote of rows from the table the quote-table lookup names (so a market
+// with a table of its own shows its quotes). A list's securities share a few tables, so each
+// table's statement is prepared once.
+class NewestQuoteReader {
+public:
+    // Throws without an open database.
+    explicit NewestQuoteReader(CDBAccess* access) : database_(Open(access)), access_(*access) {}
+
+    // A security without quotes keeps the row as it is.
+    void Read(QuoteRow& row) {
+        auto table = db::QuoteIdentifier(access_.GetQuoteTableName(row.SymbolID));
+        if (!table)
+            throw SQLite::Exception("the quote table has no usable name");
+        auto& query = queries_[*table];
+        if (!query)
+            query = std::make_unique<SQLite::Statement>(
+                database_, "SELECT \"TimeStamp\", \"Last\", \"Change\", \"Vol\" FROM " + *table +
+                               " WHERE \"SymbolID\" = ? ORDER BY \"TimeStamp\" DESC LIMIT 1");
+        query->reset();
+        query->bind(1, row.SymbolID);
+        if (!query->executeStep())
+            return;
+        db::ReadValue(query->getColumn(0), row.TimeStamp);
+        db::ReadValue(query->getColumn(1), row.Last);
+        db::ReadValue(query->getColumn(2), row.Change);
+        db::ReadValue(query->getColumn(3), row.Vol);
+        const double previous = row.Last - row.Change;
+        row.ChangePercent = previous > 0 ? row.Change / previous * 100 : 0;
+    }
+
+private:
+    SQLite::Database& database_;
+    CDBAccess& access_;
+    std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> queries_;
+};
 
 // Fills P/E and MktCap(M) of the rows from StockDetail, in batches of bound SymbolIDs.
 void ReadStockDetails(SQLite::Database& database, std::vector<QuoteRow>& rows) {
@@ -199,15 +216,14 @@ int CSecurityManager::AddSecurity(SecurityInfo& info) {
         }
         if (!info.Symbol.empty() && FindFirst(database, "\"Symbol\"", info.Symbol, info.MarketID) > 0)
             return 0;
-        CSecurityRec row;
-        row.Name = info.Name;
-        row.Symbol = info.Symbol;
-        row.Category = info.Category;
-        row.MarketID = info.MarketID;
-        row.Url = info.Url;
-        row.SubID = info.SubID;
-        row.DataType = info.DataType;
-        row.LastLoadTime = 0;
+        // LastLoadTime 0: never loaded.
+        const CSecurityRec row{.Name = info.Name,
+                               .Symbol = info.Symbol,
+                               .DataType = info.DataType,
+                               .MarketID = info.MarketID,
+                               .SubID = info.SubID,
+                               .Category = info.Category,
+                               .Url = info.Url};
         const auto symbolId = static_cast<int32_t>(db::InsertRecord(database, row));
         transaction.commit();
         info.SymbolID = symbolId;
@@ -249,15 +265,9 @@ int CSecurityManager::ListFromListTable(std::vector<SecurityInfo>& list, const s
                       "WHERE \"MarketID\" = ? AND \"SubID\" = ? AND \"Category\" = ? ORDER BY \"Name\"",
                       marketId, subId, category);
         for (const CListRec& row : rows) {
-            SecurityInfo info;
-            info.Name = row.Name;
-            info.Symbol = row.Symbol;
-            info.Url = row.Url;
-            info.Category = row.Category;
-            info.MarketID = row.MarketID;
-            info.SubID = row.SubID;
-            info.SymbolID = -1;
-            list.push_back(std::move(info));
+            // Not in Securities yet: no SymbolID.
+            list.push_back(
+                SecurityInfo{row.Name, row.Symbol, row.Category, row.MarketID, row.Url, row.SubID, -1});
         }
         return 1;
     });
@@ -285,11 +295,11 @@ int CSecurityManager::BuildQuoteRows(const std::vector<SecurityInfo>& securities
     if (rows.empty())
         return 1;
     return db::Attempt(0, [&] {
-        SQLite::Database& database = Open(database_);
+        NewestQuoteReader reader(database_);
         for (QuoteRow& row : rows)
-            ReadNewestQuote(*database_, row);
+            reader.Read(row);
         if (dataType == kStock)
-            ReadStockDetails(database, rows);
+            ReadStockDetails(Open(database_), rows);
         return 1;
     });
 }
@@ -302,10 +312,10 @@ int CSecurityManager::RefreshQuoteRows(const std::vector<int>& symbolIds, int da
     for (size_t i = rows.size(); i-- > 0;)
         rowOf[rows[i].SymbolID] = i; // the first row of a SymbolID, as FindQuoteRow finds it
     return db::Attempt(0, [&] {
-        Open(database_);
+        NewestQuoteReader reader(database_);
         for (int symbolId : symbolIds)
             if (auto found = rowOf.find(symbolId); found != rowOf.end())
-                ReadNewestQuote(*database_, rows[found->second]);
+                reader.Read(rows[found->second]);
         return 1;
     });
 }
