@@ -1,12 +1,26 @@
 #include "webdata/engine/ModuleCache.h"
 
+#include "webdata/engine/DefinitionFolder.h"
 #include "webdata/engine/Manifest.h"
 #include "webdata/engine/TextCompare.h"
+
+#include <cstring>
+#include <unistd.h>
 
 namespace kelp {
 namespace {
 
 constexpr std::size_t kMaxModulePath = 399;
+
+// Module names were written for a file system that ignores case: the exact name first, else a
+// file of the folder whose name differs only in case.
+std::string ModulePath(const std::string& folder, const std::string& name) {
+    const std::string exact = folder + name;
+    if (access(exact.c_str(), F_OK) == 0)
+        return exact;
+    const std::string found = FindNameIgnoringCase(folder, name);
+    return found.empty() ? exact : folder + found;
+}
 
 } // namespace
 
@@ -23,10 +37,9 @@ WbdEntry ModuleCache::Get(const char* name) {
     }
     void* image = nullptr;
     WbdEntry entry = nullptr;
-    const std::string path = moduleFolder_ + name;
     // Names come from the database and the definition file: one that leaves the folder is refused.
-    if (!moduleFolder_.empty() && IsPlainModuleName(name) && path.size() <= kMaxModulePath)
-        entry = load_(path.c_str(), &image);
+    if (!moduleFolder_.empty() && IsPlainModuleName(name) && moduleFolder_.size() + std::strlen(name) <= kMaxModulePath)
+        entry = load_(ModulePath(moduleFolder_, name).c_str(), &image);
     entries_.push_back(Entry{name, entry ? image : nullptr, entry});
     return entry;
 }
