@@ -1,10 +1,13 @@
 // The engine as the programs use it: modules built from C by the build, run by name from the
 // module folder beside the running program.
 #include "platform/vxattr/AttrList.h"
+#include "platform/registry/Registry.h"
 #include "webdata/engine/Kelp.h"
+#include "webdata/pages/fetch/tests/TestServer.h"
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <string>
@@ -194,6 +197,38 @@ TEST(EngineTest, RelocationsModuleSeesItsDataAndBothTables) {
     }
     Lists missing;
     EXPECT_EQ(wbdInt(module.Name().c_str(), missing.in, missing.out), -4);
+}
+
+// StartKelp updates the module folder beside the program from the server of the settings.
+TEST(EngineTest, StartKelpUpdatesTheModuleFolderFromTheConfiguredServer) {
+    setenv("no_proxy", "127.0.0.1,localhost", 1);
+    char pattern[] = "/tmp/kelp-start-XXXXXX";
+    const std::string config = mkdtemp(pattern);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const fs::path manifest = ModuleFolder() / "kelp.inf";
+    fs::remove(manifest);
+    ASSERT_EQ(platform::RegistryWrite("SOFTWARE\\Norvale\\Kelp\\UpdateBaseUrl", "http://127.0.0.1:1/wbd21/"), 0);
+    EXPECT_EQ(StartKelp(), -1);
+    EXPECT_FALSE(fs::exists(manifest));
+
+    PlacedModule module("return_code.wbd", "fresh");
+    std::ifstream built(kBuiltModules / "return_code.wbd", std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(built), {});
+    htmlscan::testing::TestServer server;
+    server.Get("/wbd21/kelp.inf", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content(server.Url("/wbd21/") + "\n" + module.Name() + " 3/1/2000 9:30\n", "text/plain");
+    });
+    server.Get("/wbd21/" + module.Name(), [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content(bytes, "application/octet-stream");
+    });
+    server.Start();
+    ASSERT_EQ(platform::RegistryWrite("SOFTWARE\\Norvale\\Kelp\\UpdateBaseUrl", server.Url("/wbd21/")), 0);
+    EXPECT_EQ(StartKelp(), 0);
+    EXPECT_EQ(RunWithCode(module.Name(), "7"), 7);
+    EXPECT_EQ(server.Received().size(), 2u);
+    fs::remove(manifest);
+    fs::remove_all(config);
+    unsetenv("XDG_CONFIG_HOME");
 }
 
 } // namespace

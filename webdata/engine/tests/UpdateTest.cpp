@@ -1,4 +1,5 @@
 // Module updates against a real HTTP server on 127.0.0.1, with modules signed by the build.
+#include "platform/registry/Registry.h"
 #include "webdata/engine/ModuleUpdate.h"
 #include "webdata/pages/fetch/tests/TestServer.h"
 #include "webdata/pages/loader/ModuleLoader.h"
@@ -152,6 +153,24 @@ TEST_F(UpdateTest, FailuresOfTheManifest) {
     settings.builtInBaseUrl = "http://127.0.0.1:1/wbd21/";
     WriteFile(folder + "kelp.inf", "");
     EXPECT_EQ(Update(), -1);
+}
+
+TEST_F(UpdateTest, SettingsComeFromTheRegistryAndBadValuesKeepTheirDefaults) {
+    setenv("XDG_CONFIG_HOME", (folder + "config").c_str(), 1);
+    const kelp::UpdateSettings defaults;
+    EXPECT_EQ(kelp::LoadUpdateSettings().builtInBaseUrl, "https://updates.example.com/wbd21/");
+    ASSERT_EQ(platform::RegistryWrite(kelp::kUpdateBaseUrlKey, "http://mirror.example.org/m/"), 0);
+    ASSERT_EQ(platform::RegistryWriteInt(kelp::kMaxModuleBytesKey, 4096), 0);
+    ASSERT_EQ(platform::RegistryWriteInt(kelp::kUpdateTimeoutKey, 0), 0);
+    ASSERT_EQ(platform::RegistryWrite(kelp::kMaxManifestBytesKey, "lots"), 0);
+    kelp::UpdateSettings read = kelp::LoadUpdateSettings();
+    EXPECT_EQ(read.builtInBaseUrl, "http://mirror.example.org/m/");
+    EXPECT_EQ(read.maxModuleBytes, 4096u);
+    EXPECT_EQ(read.totalTimeoutSeconds, defaults.totalTimeoutSeconds);
+    EXPECT_EQ(read.maxManifestBytes, defaults.maxManifestBytes);
+    ASSERT_EQ(platform::RegistryWrite(kelp::kUpdateBaseUrlKey, "file:///etc/"), 0);
+    EXPECT_EQ(kelp::LoadUpdateSettings().builtInBaseUrl, defaults.builtInBaseUrl);
+    unsetenv("XDG_CONFIG_HOME");
 }
 
 } // namespace
