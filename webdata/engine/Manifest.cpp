@@ -96,12 +96,13 @@ bool IsWellFormedUrl(std::string_view url) {
 }
 
 bool IsPlainModuleName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string_view::npos &&
-           name.find('\0') == std::string_view::npos;
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of("/\\:") == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 
 bool IsEarlier(const ManifestEntry& a, const ManifestEntry& b) {
-    return std::tie(a.year, a.month, a.day, a.secondsOfDay) < std::tie(b.year, b.month, b.day, b.secondsOfDay);
+    return std::tie(a.year, a.month, a.day, a.secondsOfDay) <
+           std::tie(b.year, b.month, b.day, b.secondsOfDay);
 }
 
 bool NeedsDownload(const ManifestEntry& fresh, const std::vector<ManifestEntry>& old, bool fileExists) {

@@ -38,7 +38,8 @@ WbdEntry ModuleCache::Get(const char* name) {
     void* image = nullptr;
     WbdEntry entry = nullptr;
     // Names come from the database and the definition file: one that leaves the folder is refused.
-    if (!moduleFolder_.empty() && IsPlainModuleName(name) && moduleFolder_.size() + std::strlen(name) <= kMaxModulePath)
+    if (!moduleFolder_.empty() && IsPlainModuleName(name) &&
+        moduleFolder_.size() + std::strlen(name) <= kMaxModulePath)
         entry = load_(ModulePath(moduleFolder_, name).c_str(), &image);
     entries_.push_back(Entry{name, entry ? image : nullptr, entry});
     return entry;

@@ -86,7 +86,7 @@ bool IsSignedModule(const std::string& bytes, const wbd::PublicKey& key) {
 }
 
 bool FileExists(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
@@ -113,7 +113,8 @@ UpdateSettings LoadUpdateSettings() {
     return settings;
 }
 
-std::optional<std::string> Download(const std::string& url, std::size_t maxBytes, const UpdateSettings& settings) {
+std::optional<std::string> Download(const std::string& url, std::size_t maxBytes,
+                                    const UpdateSettings& settings) {
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
     if (!curl)
         return std::nullopt;
@@ -142,7 +143,8 @@ std::optional<std::string> Download(const std::string& url, std::size_t maxBytes
     return std::move(body.bytes);
 }
 
-int UpdateModules(const std::string& moduleFolder, const UpdateSettings& settings, const wbd::PublicKey& key) {
+int UpdateModules(const std::string& moduleFolder, const UpdateSettings& settings,
+                  const wbd::PublicKey& key) {
     const std::optional<std::string> localText = ReadLocalFile(moduleFolder + kManifestName);
     const Manifest old = ReadManifest(localText.value_or(""), settings.builtInBaseUrl);
 

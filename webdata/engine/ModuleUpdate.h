@@ -29,7 +29,8 @@ UpdateSettings LoadUpdateSettings();
 
 // The body of a GET with the user agent "KELP Loader", when the status is 200 to 299 and the body
 // is at most maxBytes long; none otherwise.
-std::optional<std::string> Download(const std::string& url, std::size_t maxBytes, const UpdateSettings& settings);
+std::optional<std::string> Download(const std::string& url, std::size_t maxBytes,
+                                    const UpdateSettings& settings);
 
 // Brings the module folder (ending in "/") up to date with the server's manifest: 0 when the
 // manifest was fetched and read, -1 when it could not be fetched or holds no records. A module

@@ -5,8 +5,12 @@
 
 typedef const char* (*Namer)(void);
 
-static const char* First(void) { return "first"; }
-static const char* Second(void) { return "second"; }
+static const char* First(void) {
+    return "first";
+}
+static const char* Second(void) {
+    return "second";
+}
 
 static const Namer kNamers[] = {First, Second};
 static const char* const kWords[] = {"alpha", "beta", "gamma"};

@@ -1,11 +1,12 @@
 // The engine as the programs use it: modules built from C by the build, run by name from the
 // module folder beside the running program.
-#include "platform/vxattr/AttrList.h"
 #include "platform/registry/Registry.h"
+#include "platform/vxattr/AttrList.h"
 #include "webdata/engine/Kelp.h"
 #include "webdata/pages/fetch/tests/TestServer.h"
 
 #include <atomic>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -31,12 +32,15 @@ fs::path ModuleFolder() {
 // A module file of the build under a name of this process, removed again at the end.
 class PlacedModule {
 public:
-    PlacedModule(const std::string& module, const std::string& stem) : name_(stem + "-" + std::to_string(getpid()) + ".wbd") {
+    PlacedModule(const std::string& module, const std::string& stem)
+        : name_(stem + "-" + std::to_string(getpid()) + ".wbd") {
         fs::create_directories(ModuleFolder());
         source_ = kBuiltModules / module;
     }
     ~PlacedModule() { Remove(); }
-    void Place() const { fs::copy_file(source_, ModuleFolder() / name_, fs::copy_options::overwrite_existing); }
+    void Place() const {
+        fs::copy_file(source_, ModuleFolder() / name_, fs::copy_options::overwrite_existing);
+    }
     void Remove() const { fs::remove(ModuleFolder() / name_); }
     const std::string& Name() const { return name_; }
 
@@ -133,7 +137,8 @@ TEST(EngineTest, ModulesThatCannotBeLoadedGiveMinusFive) {
     module.Place();
     const std::string upward = "../wbd/" + module.Name();
     const std::string longName = std::string(400, 'x') + ".wbd";
-    for (const std::string& name : {std::string("missing.wbd"), upward, longName, std::string(""), std::string("..")})
+    for (const std::string& name :
+         {std::string("missing.wbd"), upward, longName, std::string(""), std::string("..")})
         EXPECT_EQ(RunWithCode(name, "7"), -5) << name;
     Lists lists;
     EXPECT_EQ(wbdInt(nullptr, lists.in, lists.out), -5);
@@ -156,6 +161,9 @@ TEST(EngineTest, ModulesRunOnEightThreadsAtOnce) {
         own.push_back(std::make_unique<PlacedModule>("relocations.wbd", "own" + std::to_string(t)));
         own.back()->Place();
     }
+    // The module reads local time; the zone is fixed first, as the test's own.
+    setenv("TZ", "UTC", 1);
+    tzset();
     std::atomic<int> wrong{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {
@@ -207,7 +215,8 @@ TEST(EngineTest, StartKelpUpdatesTheModuleFolderFromTheConfiguredServer) {
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     const fs::path manifest = ModuleFolder() / "kelp.inf";
     fs::remove(manifest);
-    ASSERT_EQ(platform::RegistryWrite("SOFTWARE\\Norvale\\Kelp\\UpdateBaseUrl", "http://127.0.0.1:1/wbd21/"), 0);
+    ASSERT_EQ(platform::RegistryWrite("SOFTWARE\\Norvale\\Kelp\\UpdateBaseUrl", "http://127.0.0.1:1/wbd21/"),
+              0);
     EXPECT_EQ(StartKelp(), -1);
     EXPECT_FALSE(fs::exists(manifest));
 

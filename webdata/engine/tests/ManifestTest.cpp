@@ -24,8 +24,10 @@ TEST(ManifestTest, ReadsTheBaseAndTheRecordsUpToTheFirstBadLine) {
     } cases[] = {
         {"http://h/wbd21/\nABC.wbd 3/1/2000 9:30\nx.wbd 12/31/1999 23:59\n",
          "http://h/wbd21/ | ABC.wbd 2000-3-1 34200 | x.wbd 1999-12-31 86340"},
-        {"http://h/  a.wbd  1/2/2003  4:05 b.wbd 1/1/2001 0:00", "http://h/ | a.wbd 2003-1-2 14700 | b.wbd 2001-1-1 0"},
-        {"http://h/\r\na.wbd 1/2/2003 4:05\r\nbroken line\nc.wbd 1/1/2001 0:00\n", "http://h/ | a.wbd 2003-1-2 14700"},
+        {"http://h/  a.wbd  1/2/2003  4:05 b.wbd 1/1/2001 0:00",
+         "http://h/ | a.wbd 2003-1-2 14700 | b.wbd 2001-1-1 0"},
+        {"http://h/\r\na.wbd 1/2/2003 4:05\r\nbroken line\nc.wbd 1/1/2001 0:00\n",
+         "http://h/ | a.wbd 2003-1-2 14700"},
         {"http://h/\na.wbd 1/2 4:05\n", "http://h/"},
         {"http://h/\na.wbd 1/2/2003\n", "http://h/"},
         {"http://h/\n", "http://h/"},
@@ -43,7 +45,9 @@ TEST(ManifestTest, LongNamesAndUrlsAreRefused) {
     const std::string longBase = "http://h/" + std::string(291, 'a'); // 300 characters
     EXPECT_EQ(ReadManifest(longBase + "\na.wbd 1/2/2003 4:05\n", kBuiltIn).baseUrl, kBuiltIn);
     EXPECT_EQ(ReadManifest(longBase.substr(1) + "\na.wbd 1/2/2003 4:05\n", kBuiltIn).entries.size(), 0u);
-    EXPECT_EQ(ReadManifest("http://h/" + std::string(290, 'a') + "\na.wbd 1/2/2003 4:05\n", kBuiltIn).entries.size(), 1u);
+    EXPECT_EQ(ReadManifest("http://h/" + std::string(290, 'a') + "\na.wbd 1/2/2003 4:05\n", kBuiltIn)
+                  .entries.size(),
+              1u);
     const std::string name199(199, 'n'), name200(200, 'n');
     EXPECT_EQ(ReadManifest("http://h/\n" + name199 + " 1/2/2003 4:05\n", kBuiltIn).entries.size(), 1u);
     EXPECT_EQ(ReadManifest("http://h/\n" + name200 + " 1/2/2003 4:05\n", kBuiltIn).entries.size(), 0u);

@@ -78,7 +78,9 @@ TEST_F(UpdateTest, ALaterVersionReplacesTheFileAndTheSameVersionDoesNot) {
     struct Case {
         const char* oldRecord;
         bool downloaded;
-    } cases[] = {{"abc.wbd 2/28/2000 23:59", true}, {"abc.wbd 3/1/2000 9:30", false}, {"abc.wbd 3/1/2000 9:31", false}};
+    } cases[] = {{"abc.wbd 2/28/2000 23:59", true},
+                 {"abc.wbd 3/1/2000 9:30", false},
+                 {"abc.wbd 3/1/2000 9:31", false}};
     for (const Case& c : cases) {
         WriteFile(folder + "kelp.inf", Base() + "\n" + c.oldRecord + "\n");
         WriteFile(folder + "abc.wbd", other);
@@ -100,12 +102,14 @@ TEST_F(UpdateTest, AMissingFileIsDownloadedAndANameLeavingTheFolderIsSkipped) {
     EXPECT_EQ(Update(), 0);
     EXPECT_EQ(ReadFile(folder + "new.wbd"), module);
     for (const auto& request : server.Received())
-        EXPECT_TRUE(request.target == "/wbd21/kelp.inf" || request.target == "/wbd21/new.wbd") << request.target;
+        EXPECT_TRUE(request.target == "/wbd21/kelp.inf" || request.target == "/wbd21/new.wbd")
+            << request.target;
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
 }
 
 TEST_F(UpdateTest, AModuleThatDoesNotVerifyLeavesTheOldFileByteForByte) {
-    WriteFile(folder + "kelp.inf", Base() + "\na.wbd 1/1/2000 0:00\nb.wbd 1/1/2000 0:00\nc.wbd 1/1/2000 0:00\n");
+    WriteFile(folder + "kelp.inf",
+              Base() + "\na.wbd 1/1/2000 0:00\nb.wbd 1/1/2000 0:00\nc.wbd 1/1/2000 0:00\n");
     for (const char* name : {"a.wbd", "b.wbd", "c.wbd"})
         WriteFile(folder + name, other);
     std::string tampered = module;

@@ -52,7 +52,8 @@ int HostNodeLong(const HtmlNode* node, int32_t* value) {
 }
 
 int HostCellLongsByLabel(const HtmlNode* node, const char* label, int colOffset, int32_t* values, int count) {
-    return ReadLongs(values, count, [&](long* wide, int n) { return CellLongsByLabel(node, label, colOffset, wide, n); });
+    return ReadLongs(values, count,
+                     [&](long* wide, int n) { return CellLongsByLabel(node, label, colOffset, wide, n); });
 }
 
 int HostParseLongs(char* text, int32_t* values, int count) {

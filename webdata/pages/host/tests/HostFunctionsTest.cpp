@@ -1,8 +1,9 @@
 // The host-function table as modules see it: every entry bound, in module order, each with the
 // widths of a module's types (a module's "long" is 32 bits).
+#include "webdata/pages/host/HostFunctions.h"
+
 #include "platform/vxattr/AttrList.h"
 #include "webdata/pages/HtmlDocument.h"
-#include "webdata/pages/host/HostFunctions.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -49,8 +50,8 @@ TEST(HostFunctionsTest, WholeNumbersAreWrittenAsModulesHoldThem) {
     htmlscan::HtmlDocument* document = parse(page, int32_t(sizeof page - 1));
     ASSERT_NE(document, nullptr);
     int32_t cells[3] = {0, 0, 0x5a5a5a5a};
-    EXPECT_EQ(As<int(const htmlscan::HtmlNode*, const char*, int, int32_t*, int)>(HostFunction::CellLongsByLabel)(
-                  document, "Volume", 1, cells, 2),
+    EXPECT_EQ(As<int(const htmlscan::HtmlNode*, const char*, int, int32_t*, int)>(
+                  HostFunction::CellLongsByLabel)(document, "Volume", 1, cells, 2),
               2);
     EXPECT_EQ(cells[0], 98000);
     EXPECT_EQ(cells[1], 12);
@@ -63,8 +64,11 @@ TEST(HostFunctionsTest, WholeNumbersAreWrittenAsModulesHoldThem) {
     EXPECT_EQ(one[0], 98000);
     EXPECT_EQ(one[1], 0x5a5a5a5a);
     int32_t paragraph[2] = {0, 0x5a5a5a5a};
-    auto findTag = As<htmlscan::HtmlNode*(const htmlscan::HtmlNode*, const char*, int)>(HostFunction::FindTag);
-    EXPECT_EQ(As<int(const htmlscan::HtmlNode*, int32_t*)>(HostFunction::NodeLong)(findTag(document, "p", 0), paragraph), 0);
+    auto findTag =
+        As<htmlscan::HtmlNode*(const htmlscan::HtmlNode*, const char*, int)>(HostFunction::FindTag);
+    EXPECT_EQ(As<int(const htmlscan::HtmlNode*, int32_t*)>(HostFunction::NodeLong)(findTag(document, "p", 0),
+                                                                                   paragraph),
+              0);
     EXPECT_EQ(paragraph[0], 42);
     EXPECT_EQ(paragraph[1], 0x5a5a5a5a);
     htmlscan::FreeNode(document);
@@ -83,8 +87,9 @@ TEST(HostFunctionsTest, TimesAreThirtyTwoBitSeconds) {
     EXPECT_EQ(std::to_string(year) + "-" + std::to_string(month) + "-" + std::to_string(day) + " " +
                   std::to_string(hour) + ":" + std::to_string(minute) + ":" + std::to_string(second),
               "2000-3-1 9:30:0");
-    EXPECT_EQ(As<int32_t(const char*, const char*, int)>(HostFunction::ParseDateFormat)("MDYT", "3/1/2000 9:30", 0),
-              951903000);
+    EXPECT_EQ(
+        As<int32_t(const char*, const char*, int)>(HostFunction::ParseDateFormat)("MDYT", "3/1/2000 9:30", 0),
+        951903000);
     EXPECT_EQ(As<int32_t(const char*)>(HostFunction::FindTimeOfDay)("at 4:01pm"), 16 * 3600 + 60);
 }
 
