@@ -11,11 +11,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view input(reinterpret_cast<const char*>(data), size);
-    // The input is a file text, then after the first NUL a key path, then after the next a value.
-    size_t first = input.find('\0');
+    // The input is a file text, then after the first unit separator (0x1f) a key path, then after
+    // the next a value; the separator keeps the seed files plain text.
+    size_t first = input.find('\x1f');
     std::string_view text = input.substr(0, first);
     std::string_view rest = first == std::string_view::npos ? std::string_view{} : input.substr(first + 1);
-    size_t second = rest.find('\0');
+    size_t second = rest.find('\x1f');
     std::string_view key = rest.substr(0, second);
     std::string_view value = second == std::string_view::npos ? std::string_view{} : rest.substr(second + 1);
 

@@ -3,6 +3,9 @@
 #include <SQLiteCpp/Database.h>
 #include <memory>
 #include <string>
+#include <vector>
+
+struct CNotificationRec;
 
 // The process-wide database object: the path of the database file and the one open database on
 // which every query of the process runs. Each process uses it from one thread. Query operations
@@ -24,6 +27,89 @@ public:
     // 1 when the database has a table Schedule (the check that the file is of the expected kind),
     // else 0, also when no database is open.
     int HasScheduleTable();
+
+    // Single facts of a Securities row by SymbolID. A missing row or a database error gives ""
+    // for texts, 2 (stock) for the data type, 0 from GetMarketSub (outs untouched) and IsRealTime.
+    std::string GetSymbol(int symbolId);
+    std::string GetName(int symbolId);
+    std::string GetUrl(int symbolId);
+    int GetDataType(int symbolId);
+    int GetMarketSub(int symbolId, int& marketId, int& subId); // 1 when found
+    int IsRealTime(int symbolId);                              // 0 for a SymbolID below 1
+    void SetRealTime(int symbolId, int value);                 // nothing for a SymbolID below 1
+
+    // The data source of a market and sub-market for an information type (0 quote, 1 level 2,
+    // 2 list, 3 history, 4 notification, 5 information); the sub-type counts only for 4 and 5.
+    // -1 when none or on error.
+    int FindDataSource(int marketId, int subId, int informationType, int subInformationType);
+    // The quote source (type 0) of the security's market; -1 when it cannot be read.
+    int GetQuoteDataSource(int symbolId);
+    // The daily quote table of the security: its quote source's table in the definition tree,
+    // else by DataType ("IndexQuote", "FundQuote", "StockQuote"); "StockQuote" without a row.
+    std::string GetQuoteTableName(int symbolId);
+    // 1 when the security's market has a history source (type 3), else 0.
+    int HasHistorySource(int symbolId);
+    // The names of the security's news (4/1) and rank-change (4/2) sources; "" when none.
+    std::string GetNewsSourceName(int symbolId);
+    std::string GetRankSourceName(int symbolId);
+
+    // Data sources by name, for the data-source dialogs. An empty subCategory matches any; the
+    // subInformationName counts only for information types 4 and 5. -1 when none or on error.
+    int FindDataSourceByCategory(int securityType, const std::string& category,
+                                 const std::string& subCategory, int informationType,
+                                 const std::string& subInformationName);
+    // 0 with the outs filled from the source's row, -1 when there is none or on error.
+    int GetDataSource(int dataSourceId, int& securityType, std::string& category, std::string& subCategory,
+                      int& informationType, std::string& subInformationName);
+    int GetDataSourceIds(int dataSourceId, int& securityType, int& marketId, int& subId, int& informationType,
+                         int& subInformationType);
+    // Lists for the dialogs: the list is cleared, then gets each distinct value (compared exactly)
+    // in row order. On error it keeps what was appended before.
+    void ListCategoryNames(int securityType, std::vector<std::string>& names);
+    void ListSubCategoryNames(int securityType, const std::string& category, std::vector<std::string>& names);
+    // Source names of types 0 to 3; "Notification" for type 4 and "Information" for type 5.
+    void ListInformationNames(int securityType, const std::string& category, const std::string& subCategory,
+                              std::vector<std::string>& names);
+    // The source names under "Notification" or "Information"; empty for any other name.
+    void ListInformationSubNames(int securityType, const std::string& category,
+                                 const std::string& subCategory, const std::string& informationName,
+                                 std::vector<std::string>& names);
+    // Source names of a market for information type 4 or 5 (empty for others), and for each name
+    // appended its sub-type appended to subTypes, which is not cleared.
+    void ListInformationSources(int securityType, int marketId, int subId, int informationType,
+                                std::vector<std::string>& names, std::vector<int>& subTypes);
+
+    // Web-data modules. Texts are "" and ids -1 when there is no row or on error.
+    std::string GetWbdName(int wbdId);
+    // The site name, or the module name up to its first '.' when the site name is empty.
+    std::string GetWbdSiteName(int wbdId);
+    std::string GetSiteNameByWbdName(const std::string& wbdName);
+    int GetWbdId(const std::string& wbdName);
+    // The user's login at the module's site: 0 with the user name and the clear password (kept
+    // encrypted in the database; see docs/queries.md), -1 when there is no row, the password
+    // cannot be decrypted, or on error. Only the caller that hands it to the module asks.
+    int GetWbdLogin(int wbdId, std::string& user, std::string& password);
+    // Stores the user name and the password, encrypted. 0 after the row is changed, -1 when there
+    // is no row or on error.
+    int SetWbdLogin(int wbdId, const std::string& user, const std::string& password);
+    // The source's modules in the order they are tried; a module without a WbdDictionary row
+    // gives "". The list is cleared first and stays empty on error.
+    void ListSourceWbdNames(int dataSourceId, std::vector<std::string>& names);
+    void ListSourceWbdIds(int dataSourceId, std::vector<int>& wbdIds);
+    // Replaces the source's modules by the given ones, tried in this order. All or nothing.
+    void SetSourceWbds(int dataSourceId, const std::vector<int>& wbdIds);
+
+    // Notices. 0, or -1 on error. SaveNotification keeps one row per security and type, with the
+    // texts cut to 128 characters.
+    int SaveNotification(const CNotificationRec& notice);
+    int DeleteNotification(int securityId, int notificationType);
+    // Clears both lists, then for each notice of the security its name ("News", "Rank Change",
+    // "Unknown") and its type.
+    int ListNotifications(int securityId, std::vector<std::string>& names, std::vector<int>& types);
+
+    // 1 when the security has alert conditions, else 0. Database errors are not caught: they
+    // reach the caller as SQLite::Exception.
+    int HasAlerts(int symbolId);
 
     const std::string& Path() const { return path_; }
     bool IsOpen() const { return database_ != nullptr; }
