@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shared/quotes/Data.h"
 #include "analysis/indicators/Export.h"
 #include "analysis/indicators/TechIndiParam.h"
+#include "shared/quotes/Data.h"
 #include "shared/quotes/Quote.h"
 
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "analysis/trend/Export.h"
-#include "shared/quotes/Quote.h"
 #include "shared/quotes/Data.h"
+#include "shared/quotes/Quote.h"
 
 #include <vector>
 

@@ -37,9 +37,13 @@ std::string ProgramFolder() {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string ConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config") + "/Norvale"; }
+std::string ConfigFolder() {
+    return XdgFolder("XDG_CONFIG_HOME", ".config") + "/Norvale";
+}
 
-std::string DataFolder() { return XdgFolder("XDG_DATA_HOME", ".local/share") + "/Norvale"; }
+std::string DataFolder() {
+    return XdgFolder("XDG_DATA_HOME", ".local/share") + "/Norvale";
+}
 
 std::string RuntimeFolder() {
     std::string folder;

@@ -49,6 +49,15 @@ void AppendSection(std::string& out, const std::vector<DefinitionNode*>& chain) 
 
 } // namespace
 
+std::string DescribeAttrList(AttrList* list, const std::string& indent) {
+    std::string out;
+    for (int i = 0; i < vxattr::Count(list); ++i) {
+        AppendAttribute(out, indent, vxattr::KeyAt(list, i), vxattr::At(list, i));
+        out += "\n";
+    }
+    return out;
+}
+
 std::string DescribeDefinitionTree(DefinitionNode& root) {
     std::string out;
     // Sections still to show, with their depth; chain holds the sections from the root down to

@@ -12,4 +12,7 @@ namespace kelp {
 // indented by four more spaces. A list reads "KEY = <item|item>".
 std::string DescribeDefinitionTree(DefinitionNode& root);
 
+// Every attribute of a list in the order of its keys, one "KEY = value" line each, indented.
+std::string DescribeAttrList(AttrList* list, const std::string& indent);
+
 } // namespace kelp

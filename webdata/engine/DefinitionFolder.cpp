@@ -50,9 +50,9 @@ ReadResult ReadWholeFile(const std::string& path, std::string& text) {
     return result;
 }
 
-// The entry of the folder whose name equals name without regard to case (the first in byte
-// order when several do); empty when none.
-std::string FindIgnoringCase(const std::string& folder, const std::string& name) {
+} // namespace
+
+std::string FindNameIgnoringCase(const std::string& folder, const std::string& name) {
     std::string found;
     DIR* dir = opendir(folder.c_str());
     if (!dir)
@@ -65,8 +65,6 @@ std::string FindIgnoringCase(const std::string& folder, const std::string& name)
     closedir(dir);
     return found;
 }
-
-} // namespace
 
 DefinitionFolder::DefinitionFolder(std::string path, Wait waitBeforeRetry)
     : path_(std::move(path)), waitBeforeRetry_(std::move(waitBeforeRetry)) {}
@@ -81,7 +79,7 @@ std::optional<DefinitionFile> DefinitionFolder::Read(const std::string& name) co
     DefinitionFile file{name, {}};
     ReadResult result = ReadWholeFile(path_ + "/" + name, file.text);
     if (result == ReadResult::Missing) {
-        file.name = FindIgnoringCase(path_, name);
+        file.name = FindNameIgnoringCase(path_, name);
         if (file.name.empty() || file.name == name)
             return std::nullopt;
         result = ReadWholeFile(path_ + "/" + file.name, file.text);

@@ -8,6 +8,10 @@
 
 namespace kelp {
 
+// The entry of the folder whose name equals name without regard to case (the first in byte
+// order when several do); empty when none.
+std::string FindNameIgnoringCase(const std::string& folder, const std::string& name);
+
 // The definition files of one folder, as the engine reads them: a name is looked up exactly
 // first, else without regard to case, since definition files were written for a file system that
 // ignores case. A file that does not exist counts as missing at once; any other failure to open

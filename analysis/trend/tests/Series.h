@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shared/quotes/Quote.h"
 #include "shared/quotes/Data.h"
+#include "shared/quotes/Quote.h"
 
 #include <cstdint>
 #include <vector>

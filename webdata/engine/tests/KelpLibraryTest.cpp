@@ -12,6 +12,35 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// libhtmlscan.so is found in wbd/ beside the engine, or the engine does not load. Run first, before
+// any case has loaded the page library into this process.
+TEST(KelpLibraryStartTest, TheEngineDoesNotLoadWithoutThePageLibrary) {
+    ASSERT_EQ(dlopen("libhtmlscan.so", RTLD_NOW | RTLD_NOLOAD), nullptr);
+    const fs::path folder = fs::temp_directory_path() / ("kelp-alone-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const fs::path engine = KELP_LIBRARY;
+    fs::copy_file(engine, folder / engine.filename());
+    fs::copy_file(engine.parent_path() / "libvxattr.so", folder / "libvxattr.so");
+    void* alone = dlopen((folder / engine.filename()).c_str(), RTLD_NOW | RTLD_LOCAL);
+    EXPECT_EQ(alone, nullptr);
+    if (alone)
+        dlclose(alone);
+
+    // A second folder: the dynamic linker remembers the folders it found missing.
+    const fs::path whole = folder / "whole";
+    fs::create_directories(whole / "wbd");
+    fs::copy_file(engine, whole / engine.filename());
+    fs::copy_file(engine.parent_path() / "libvxattr.so", whole / "libvxattr.so");
+    fs::copy_file(engine.parent_path() / "wbd" / "libhtmlscan.so", whole / "wbd" / "libhtmlscan.so");
+    void* beside = dlopen((whole / engine.filename()).c_str(), RTLD_NOW | RTLD_LOCAL);
+    EXPECT_NE(beside, nullptr) << dlerror();
+    EXPECT_NE(dlsym(beside, "wbdInt"), nullptr);
+    EXPECT_EQ(dlsym(beside, "wbdCallBack"), nullptr);
+    if (beside)
+        dlclose(beside);
+    fs::remove_all(folder);
+}
+
 // The engine as the programs bind it: loaded at run time and looked up by name.
 class KelpLibraryTest : public ::testing::Test {
 protected:

@@ -6,5 +6,7 @@ namespace wbdtool {
 
 int RunKelpbed(int argc, char** argv);
 int RunFetch(int argc, char** argv);
+int RunHtml(int argc, char** argv);
+int RunModule(int argc, char** argv);
 
 } // namespace wbdtool
