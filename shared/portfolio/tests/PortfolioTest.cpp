@@ -1,8 +1,10 @@
 // A portfolio and its holdings valued as of a time, from the bookings and the stored quotes.
 #include "shared/portfolio/Portfolio.h"
 
+#include "shared/db/DBAccess.h"
 #include "shared/portfolio/PortfolioManager.h"
 #include "shared/portfolio/tests/PortfolioFixture.h"
+#include "shared/quotes/QuoteSeries.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +163,40 @@ TEST_F(ValuationTest, ADatabaseErrorIsShownAndFailsTheLoad) {
     Portfolio portfolio;
     EXPECT_EQ(portfolio.Load(p, kTuesday), 0);
     EXPECT_EQ(prompter.shown, std::vector<std::string>({"no such table: Transactions"}));
+}
+
+TEST_F(ValuationTest, AfterASplitOfQuotesAndBookingsAPositionKeepsItsValue) {
+    // A 2-for-1 split between Tuesday's and Wednesday's close.
+    AddRows("StockQuote", R"(
+        SymbolID | TimeStamp  | Last
+        1        | 1704729600 | 20.0
+        1        | 1704816000 | 20.4
+        1        | 1704902400 | 10.1
+        1        | 1704988800 | 10.5
+    )");
+    ASSERT_EQ(manager.Buy(p, 1, 20.0, 400, 0, kMonday + 18 * kHour, ""), 1); // 20 shares
+    const int32_t thursdayEvening = kThursday + 20 * kHour;
+    Portfolio before;
+    ASSERT_EQ(before.Load(p, thursdayEvening), 1);
+    EXPECT_EQ(before.HoldingsValue(), 210); // read as if the stock had lost half
+
+    CQuoteSeries series;
+    ASSERT_EQ(series.Load(GetDBAccess(), 1, 0, 0), 1);
+    const int32_t splitTime = series.FindSplitTime(1, kWednesday + 16 * kHour, 2.0);
+    ASSERT_EQ(splitTime, kTuesday + 16 * kHour);
+    ASSERT_EQ(series.AdjustForSplit(1, splitTime, 2.0), 1);
+    ASSERT_EQ(manager.SplitAdjust(1, splitTime, 1.0, 2.0), 1);
+
+    Portfolio after;
+    ASSERT_EQ(after.Load(p, thursdayEvening), 1);
+    EXPECT_EQ(after.Holdings().at(0).TradePrice(), 10.0);
+    EXPECT_EQ(after.HoldingsValue(), 420); // 40 shares at 10.5
+    std::vector<double> values;
+    ASSERT_EQ(GetDBAccess()->BuildValueSeries(p, values, thursdayEvening, true), 1);
+    ASSERT_EQ(values.size(), 4u);
+    const double expected[] = {400, 408, 404, 420};
+    for (size_t i = 0; i < values.size(); ++i)
+        EXPECT_NEAR(values[i], expected[i], 1e-9) << i;
 }
 
 } // namespace
