@@ -32,7 +32,7 @@ private:
 struct HttpLimits {
     long connectTimeoutSeconds = 0; // 0: curl's own
     long totalTimeoutSeconds = 0;   // 0: none
-    std::size_t maxBodyBytes = 0;   // a larger body fails the transfer
+    std::size_t maxBodyBytes = 0;   // the most a body may hold; more fails the transfer
     long maxRedirects = 0;
     bool followRedirects = true;
 };
