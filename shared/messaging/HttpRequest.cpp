@@ -1,9 +1,9 @@
 #include "shared/messaging/HttpRequest.h"
 
+#include "platform/http/Http.h"
 #include "shared/messaging/MessagingSettings.h"
 
 #include <cstdio>
-#include <curl/curl.h>
 #include <memory>
 #include <unistd.h>
 
@@ -12,19 +12,9 @@ namespace {
 // An answer larger than this is not a gateway's answer; the request fails rather than fill memory.
 constexpr size_t kMaxAnswerBytes = 16 * 1024 * 1024;
 
-struct CurlDeleter {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+struct HeaderListDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
-
-size_t Collect(char* data, size_t size, size_t count, void* user) {
-    auto* answer = static_cast<std::string*>(user);
-    size_t bytes = size * count;
-    if (answer->size() + bytes > kMaxAnswerBytes)
-        return 0; // makes curl fail the transfer
-    answer->append(data, bytes);
-    return bytes;
-}
 
 // Replaces path with the bytes, through a temporary file beside it, so that a failed write never
 // leaves a cut file behind.
@@ -60,30 +50,27 @@ bool CHttpRequest::Request(std::string url, std::string outFile, std::string ver
 }
 
 bool CHttpRequest::Send() {
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    std::unique_ptr<CURL, CurlDeleter> curl(initialised ? curl_easy_init() : nullptr);
+    platform::CurlEasy curl;
     if (!curl)
         return false;
-    std::unique_ptr<curl_slist, CurlDeleter> headers;
+    std::unique_ptr<curl_slist, HeaderListDeleter> headers;
     for (const char* header : {"Accept: */*", "Accept-Language: en", "User-Agent: Norvale"})
         headers.reset(curl_slist_append(headers.release(), header));
     if (flags_ & kReload) {
         headers.reset(curl_slist_append(headers.release(), "Cache-Control: no-cache"));
         headers.reset(curl_slist_append(headers.release(), "Pragma: no-cache"));
     }
-    std::string answer;
     CURL* c = curl.get();
+    platform::HttpBody answer;
+    if (!platform::ApplyHttpLimits(c,
+                                   {.connectTimeoutSeconds = msg::settings::HttpConnectTimeout(),
+                                    .totalTimeoutSeconds = msg::settings::HttpTotalTimeout(),
+                                    .maxBodyBytes = kMaxAnswerBytes,
+                                    .maxRedirects = 5},
+                                   answer))
+        return false;
     curl_easy_setopt(c, CURLOPT_URL, url_.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, msg::settings::HttpConnectTimeout());
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, msg::settings::HttpTotalTimeout());
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Collect);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &answer);
     if (!user_.empty() || !password_.empty()) {
         curl_easy_setopt(c, CURLOPT_USERNAME, user_.c_str());
         curl_easy_setopt(c, CURLOPT_PASSWORD, password_.c_str());
@@ -98,7 +85,7 @@ bool CHttpRequest::Send() {
     if (curl_easy_perform(c) != CURLE_OK)
         return false;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status_);
-    return status_ != 200 || ReplaceFile(outFile_, answer);
+    return status_ != 200 || ReplaceFile(outFile_, answer.Bytes());
 }
 
 std::string UrlEncode(std::string_view text) {

@@ -1,5 +1,6 @@
 #include "webdata/engine/ModuleUpdate.h"
 
+#include "platform/http/Http.h"
 #include "platform/registry/Registry.h"
 #include "webdata/engine/DefinitionFolder.h"
 #include "webdata/engine/Manifest.h"
@@ -7,9 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
-#include <curl/curl.h>
 #include <fcntl.h>
-#include <memory>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -19,23 +18,6 @@ namespace kelp {
 namespace {
 
 constexpr const char* kManifestName = "kelp.inf";
-
-struct Body {
-    std::string bytes;
-    std::size_t limit;
-    bool tooLarge = false;
-};
-
-std::size_t Collect(char* data, std::size_t size, std::size_t count, void* user) {
-    auto* body = static_cast<Body*>(user);
-    const std::size_t length = size * count;
-    if (length > body->limit - body->bytes.size()) {
-        body->tooLarge = true;
-        return 0; // ends the transfer
-    }
-    body->bytes.append(data, length);
-    return length;
-}
 
 void ReadSize(const char* key, std::size_t& value) {
     long long number = 0;
@@ -115,24 +97,20 @@ UpdateSettings LoadUpdateSettings() {
 
 std::optional<std::string> Download(const std::string& url, std::size_t maxBytes,
                                     const UpdateSettings& settings) {
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
-    if (!curl)
+    platform::CurlEasy curl;
+    platform::HttpBody body;
+    if (!curl || !platform::ApplyHttpLimits(curl.get(),
+                                            {.connectTimeoutSeconds = settings.connectTimeoutSeconds,
+                                             .totalTimeoutSeconds = settings.totalTimeoutSeconds,
+                                             .maxBodyBytes = maxBytes,
+                                             .maxRedirects = 5},
+                                            body))
         return std::nullopt;
-    Body body{{}, maxBytes};
     CURL* handle = curl.get();
     curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(handle, CURLOPT_USERAGENT, "KELP Loader");
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, settings.connectTimeoutSeconds);
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT, settings.totalTimeoutSeconds);
-    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(maxBytes));
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &Collect);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
-    if (curl_easy_perform(handle) != CURLE_OK || body.tooLarge)
+    // A body cut at the cap also fails the transfer.
+    if (curl_easy_perform(handle) != CURLE_OK)
         return std::nullopt;
     long status = 0;
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
@@ -140,7 +118,7 @@ std::optional<std::string> Download(const std::string& url, std::size_t maxBytes
         status = 200; // an answer without a status line
     if (status < 200 || status > 299)
         return std::nullopt;
-    return std::move(body.bytes);
+    return std::move(body.Bytes());
 }
 
 int UpdateModules(const std::string& moduleFolder, const UpdateSettings& settings,

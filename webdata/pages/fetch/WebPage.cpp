@@ -1,12 +1,12 @@
 #include "webdata/pages/fetch/WebPage.h"
 
+#include "platform/http/Http.h"
 #include "webdata/pages/fetch/CurlUrl.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <curl/curl.h>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
@@ -23,10 +23,7 @@ constexpr const char* kAcceptTypes =
     "application/msword, application/vnd.ms-powerpoint, */*";
 constexpr std::size_t kMaxHostLength = 199;
 constexpr std::size_t kMaxPathAndQueryLength = 499;
-constexpr int kMaxRedirects = 10;
-// The room a download starts with when the server announces a length: never more than this,
-// so a lying Content-Length cannot reserve the whole size limit up front.
-constexpr curl_off_t kMaxInitialRoom = 2 * 1024 * 1024;
+constexpr long kMaxRedirects = 10;
 
 // The one cookie store, DNS cache, TLS session cache and connection pool of the process, so a
 // module that logs in on one page is still logged in on the next and repeated fetches from one
@@ -41,7 +38,7 @@ public:
 
 private:
     CurlShare() {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
+        platform::CurlGlobalInit();
         share_ = curl_share_init();
         curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &CurlShare::Lock);
         curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &CurlShare::Unlock);
@@ -61,33 +58,6 @@ private:
     CURLSH* share_ = nullptr;
     std::mutex locks_[CURL_LOCK_DATA_LAST];
 };
-
-struct Download {
-    std::string content;
-    std::size_t limit = 0;
-    CURL* easy = nullptr;
-};
-
-// Takes the body as curl hands it over; returning less than it got aborts the transfer.
-size_t AppendBody(char* data, size_t size, size_t count, void* user) {
-    Download& download = *static_cast<Download*>(user);
-    size_t bytes = size * count;
-    if (bytes > download.limit - download.content.size())
-        return 0;
-    try {
-        if (download.content.empty()) {
-            curl_off_t announced = -1;
-            curl_easy_getinfo(download.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
-            if (announced > 0)
-                download.content.reserve(static_cast<size_t>(
-                    std::min({announced, kMaxInitialRoom, static_cast<curl_off_t>(download.limit)}) + 1));
-        }
-        download.content.append(data, bytes);
-    } catch (...) {
-        return 0;
-    }
-    return bytes;
-}
 
 bool IsFileUrl(const std::string& url) {
     return strncasecmp(url.c_str(), "file://", 7) == 0;
@@ -157,7 +127,6 @@ void SetMethod(CURL* e, const char* verb, const std::string* body) {
         curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, verb);
 }
 
-using EasyHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 
 } // namespace
@@ -217,7 +186,7 @@ bool WebPage::FetchOverHttp(const FetchSettings& settings, std::size_t limit, st
     if ((scheme != "http" && scheme != "https") || !WithinSplitBounds(url.get()))
         return false;
 
-    EasyHandle easy(curl_easy_init(), &curl_easy_cleanup);
+    platform::CurlEasy easy;
     if (!easy)
         return false;
     CURL* e = easy.get();
@@ -232,16 +201,17 @@ bool WebPage::FetchOverHttp(const FetchSettings& settings, std::size_t limit, st
         headers.release();
         headers.reset(grown);
     }
-    Download download;
-    download.limit = limit;
-    download.easy = e;
+    platform::HttpBody body;
+    if (!platform::ApplyHttpLimits(e,
+                                   {.connectTimeoutSeconds = settings.connectTimeoutSeconds,
+                                    .totalTimeoutSeconds = settings.totalTimeoutSeconds,
+                                    .maxBodyBytes = limit,
+                                    .maxRedirects = kMaxRedirects},
+                                   body))
+        return false;
 
     curl_easy_setopt(e, CURLOPT_SHARE, CurlShare::Handle());
     curl_easy_setopt(e, CURLOPT_CURLU, url.get());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
     curl_easy_setopt(e, CURLOPT_USERAGENT, kUserAgent);
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
     // An empty name turns on the cookie engine without reading a file; the cookies live in the
@@ -249,12 +219,6 @@ bool WebPage::FetchOverHttp(const FetchSettings& settings, std::size_t limit, st
     curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");
     // A server that sends no readable status line is taken as answering 200.
     curl_easy_setopt(e, CURLOPT_HTTP09_ALLOWED, 1L);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, settings.connectTimeoutSeconds);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT, settings.totalTimeoutSeconds);
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit));
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &AppendBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &download);
     SetMethod(e, verb_ ? verb_->c_str() : "GET", body_ ? &*body_ : nullptr);
     if (user_ || password_) {
         curl_easy_setopt(e, CURLOPT_USERNAME, user_ ? user_->c_str() : "");
@@ -284,7 +248,7 @@ bool WebPage::FetchOverHttp(const FetchSettings& settings, std::size_t limit, st
     // Relative links on the page resolve against where it came from, as in a browser.
     if (redirects > 0 && effective)
         url_ = effective;
-    content = std::move(download.content);
+    content = std::move(body.Bytes());
     return true;
 }
 
