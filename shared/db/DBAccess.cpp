@@ -5,6 +5,7 @@
 #include "shared/db/Sql.h"
 #include "shared/settings/Settings.h"
 
+#include <SQLiteCpp/Exception.h>
 #include <mutex>
 #include <unistd.h>
 
@@ -35,6 +36,7 @@ int CDBAccess::Open(const std::string& path) {
     if (path == path_ && database_)
         return 1;
     path_ = path;
+    statements_.Clear();
     database_.reset();
     // SQLite would take an empty path for a private temporary database: that is no database file.
     if (!path_.empty())
@@ -46,6 +48,12 @@ int CDBAccess::HasScheduleTable() {
     if (!database_)
         return 0;
     return db::Attempt(false, [&] { return db::TableExists(*database_, "Schedule"); }) ? 1 : 0;
+}
+
+db::CachedStatement CDBAccess::Prepare(const std::string& sql) {
+    if (!database_)
+        throw SQLite::Exception("no database is open");
+    return statements_.Prepare(*database_, sql);
 }
 
 CDBAccess* GetDBAccess() {

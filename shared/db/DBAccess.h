@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/db/StatementCache.h"
+
 #include <SQLiteCpp/Database.h>
 #include <cstdint>
 #include <memory>
@@ -136,10 +138,16 @@ public:
     bool IsOpen() const { return database_ != nullptr; }
     // The open database; null when none is open.
     SQLite::Database* Database() { return database_.get(); }
+    // The statement for the SQL on the open database, prepared once and then reused (see
+    // db::StatementCache); use it for queries that run again and again. Cached statements go
+    // whenever the connection does. Throws SQLite::Exception when no database is open or the SQL
+    // does not prepare.
+    db::CachedStatement Prepare(const std::string& sql);
 
 private:
     std::string path_;
     std::unique_ptr<SQLite::Database> database_;
+    db::StatementCache statements_; // after database_: finalized before it closes
 };
 
 // The process's database object, opened on first use on GetDatabasePath(). When no DSN22 is set

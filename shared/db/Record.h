@@ -94,14 +94,19 @@ template <class Rec> Rec ReadRecord(const SQLite::Statement& statement) {
     return record;
 }
 
+// Binds the values to the statement's "?" placeholders in order.
+template <class... Values> void BindValues(SQLite::Statement& statement, const Values&... values) {
+    int index = 1;
+    (BindValue(statement, index++, values), ...);
+}
+
 // Every row of "SELECT <every column> FROM <table> <tail>", the tail's "?" placeholders bound to
 // the values in order: SelectRecords<CSecurityRec>(db, "\"Securities\"", "WHERE \"Category\" = ?", name).
 template <class Rec, class... Values>
 std::vector<Rec> SelectRecords(SQLite::Database& database, std::string_view quotedTable,
                                std::string_view tail, const Values&... values) {
     SQLite::Statement query(database, SelectSql<Rec>(quotedTable) + " " + std::string(tail));
-    int index = 1;
-    (BindValue(query, index++, values), ...);
+    BindValues(query, values...);
     std::vector<Rec> records;
     while (query.executeStep())
         records.push_back(ReadRecord<Rec>(query));

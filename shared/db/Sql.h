@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+class CDBAccess;
+
 // The conventions every query of the system follows on SQLite:
 // - every statement is prepared and its values are bound, never pasted into the SQL text;
 // - a table name that comes from data (the definition file, a lookup) passes QuoteIdentifier;
@@ -47,7 +49,9 @@ template <class Result, class Work> Result Attempt(Result failure, Work&& work) 
     }
 }
 
-// True when a table of exactly that name (byte for byte) exists.
+// True when a table of exactly that name (byte for byte) exists. The second asks through the
+// object's statement cache, for lookups that repeat.
 bool TableExists(SQLite::Database& database, std::string_view name);
+bool TableExists(CDBAccess& access, std::string_view name);
 
 } // namespace db

@@ -8,7 +8,6 @@
 #include "shared/queries/QueryKit.h"
 
 #include <algorithm>
-#include <memory>
 #include <unordered_map>
 
 namespace {
@@ -18,10 +17,16 @@ constexpr int kStock = 2;
 // Bound values per StockDetail query, well below SQLite's limit on variables.
 constexpr size_t kDetailBatch = 500;
 
-SQLite::Database& Open(CDBAccess* access) {
+// The database object with its open database; throws without either, so the operation fails.
+CDBAccess& Access(CDBAccess* access) {
     if (!access)
         throw SQLite::Exception("no database object");
-    return queries::OpenDatabase(*access);
+    queries::OpenDatabase(*access);
+    return *access;
+}
+
+SQLite::Database& Open(CDBAccess* access) {
+    return *Access(access).Database();
 }
 
 SecurityInfo ToInfo(const CSecurityRec& row) {
@@ -39,8 +44,7 @@ template <class... Values>
 void AppendTexts(std::vector<std::string>& list, SQLite::Database& database, const std::string& sql,
                  const Values&... values) {
     SQLite::Statement query(database, sql);
-    int index = 1;
-    (db::BindValue(query, index++, values), ...);
+    db::BindValues(query, values...);
     while (query.executeStep()) {
         std::string text;
         db::ReadValue(query.getColumn(0), text);
@@ -65,41 +69,25 @@ int FindFirst(SQLite::Database& database, const char* column, const std::string&
     return query.executeStep() ? query.getColumn(0).getInt() : -1;
 }
 
-// Reads the newest daily quote of rows from the table the quote-table lookup names (so a market
-// with a table of its own shows its quotes). A list's securities share a few tables, so each
-// table's statement is prepared once.
-class NewestQuoteReader {
-public:
-    // Throws without an open database.
-    explicit NewestQuoteReader(CDBAccess* access) : database_(Open(access)), access_(*access) {}
-
-    // A security without quotes keeps the row as it is.
-    void Read(QuoteRow& row) {
-        auto table = db::QuoteIdentifier(access_.GetQuoteTableName(row.SymbolID));
-        if (!table)
-            throw SQLite::Exception("the quote table has no usable name");
-        auto& query = queries_[*table];
-        if (!query)
-            query = std::make_unique<SQLite::Statement>(
-                database_, "SELECT \"TimeStamp\", \"Last\", \"Change\", \"Vol\" FROM " + *table +
-                               " WHERE \"SymbolID\" = ? ORDER BY \"TimeStamp\" DESC LIMIT 1");
-        query->reset();
-        query->bind(1, row.SymbolID);
-        if (!query->executeStep())
-            return;
-        db::ReadValue(query->getColumn(0), row.TimeStamp);
-        db::ReadValue(query->getColumn(1), row.Last);
-        db::ReadValue(query->getColumn(2), row.Change);
-        db::ReadValue(query->getColumn(3), row.Vol);
-        const double previous = row.Last - row.Change;
-        row.ChangePercent = previous > 0 ? row.Change / previous * 100 : 0;
-    }
-
-private:
-    SQLite::Database& database_;
-    CDBAccess& access_;
-    std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> queries_;
-};
+// Reads the newest daily quote of the row from the table the quote-table lookup names (so a
+// market with a table of its own shows its quotes). A security without quotes keeps the row as it
+// is. A list's securities share a few tables, whose statements the database object keeps.
+void ReadNewestQuote(CDBAccess& access, QuoteRow& row) {
+    auto table = db::QuoteIdentifier(access.GetQuoteTableName(row.SymbolID));
+    if (!table)
+        throw SQLite::Exception("the quote table has no usable name");
+    auto query = access.Prepare("SELECT \"TimeStamp\", \"Last\", \"Change\", \"Vol\" FROM " + *table +
+                                " WHERE \"SymbolID\" = ? ORDER BY \"TimeStamp\" DESC LIMIT 1");
+    query->bind(1, row.SymbolID);
+    if (!query->executeStep())
+        return;
+    db::ReadValue(query->getColumn(0), row.TimeStamp);
+    db::ReadValue(query->getColumn(1), row.Last);
+    db::ReadValue(query->getColumn(2), row.Change);
+    db::ReadValue(query->getColumn(3), row.Vol);
+    const double previous = row.Last - row.Change;
+    row.ChangePercent = previous > 0 ? row.Change / previous * 100 : 0;
+}
 
 // Fills P/E and MktCap(M) of the rows from StockDetail, in batches of bound SymbolIDs.
 void ReadStockDetails(SQLite::Database& database, std::vector<QuoteRow>& rows) {
@@ -145,7 +133,7 @@ int CSecurityManager::ListSecurities(std::vector<SecurityInfo>& list, int dataTy
 
 int CSecurityManager::GetSecurity(int symbolId, SecurityInfo& info) {
     return db::Attempt(0, [&] {
-        auto row = queries::SelectFirst<CSecurityRec>(Open(database_), "WHERE \"SymbolID\" = ?", symbolId);
+        auto row = queries::SelectFirst<CSecurityRec>(Access(database_), "WHERE \"SymbolID\" = ?", symbolId);
         if (row)
             info = ToInfo(*row);
         return 1;
@@ -295,9 +283,9 @@ int CSecurityManager::BuildQuoteRows(const std::vector<SecurityInfo>& securities
     if (rows.empty())
         return 1;
     return db::Attempt(0, [&] {
-        NewestQuoteReader reader(database_);
+        CDBAccess& access = Access(database_);
         for (QuoteRow& row : rows)
-            reader.Read(row);
+            ReadNewestQuote(access, row);
         if (dataType == kStock)
             ReadStockDetails(Open(database_), rows);
         return 1;
@@ -312,10 +300,10 @@ int CSecurityManager::RefreshQuoteRows(const std::vector<int>& symbolIds, int da
     for (size_t i = rows.size(); i-- > 0;)
         rowOf[rows[i].SymbolID] = i; // the first row of a SymbolID, as FindQuoteRow finds it
     return db::Attempt(0, [&] {
-        NewestQuoteReader reader(database_);
+        CDBAccess& access = Access(database_);
         for (int symbolId : symbolIds)
             if (auto found = rowOf.find(symbolId); found != rowOf.end())
-                reader.Read(rows[found->second]);
+                ReadNewestQuote(access, rows[found->second]);
         return 1;
     });
 }

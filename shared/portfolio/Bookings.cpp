@@ -5,16 +5,19 @@
 
 namespace portfolio {
 
-SQLite::Database& OpenDatabase() {
+CDBAccess& Access() {
     CDBAccess* access = GetDBAccess();
     if (!access)
         throw SQLite::Exception("The database cannot be opened.");
-    return queries::OpenDatabase(*access);
+    return *access;
 }
 
-std::optional<CTransTable> NewestBooking(SQLite::Database& database, int portfolioId, int symbolId,
-                                         int64_t upTo) {
-    return queries::SelectFirst<CTransTable>(database,
+SQLite::Database& OpenDatabase() {
+    return queries::OpenDatabase(Access());
+}
+
+std::optional<CTransTable> NewestBooking(CDBAccess& access, int portfolioId, int symbolId, int64_t upTo) {
+    return queries::SelectFirst<CTransTable>(access,
                                              "WHERE \"PortfolioID\" = ? AND \"SymbolID\" = ? AND "
                                              "\"TimeStamp\" <= ? ORDER BY \"TimeStamp\" DESC, rowid DESC",
                                              portfolioId, symbolId, upTo);
@@ -22,7 +25,7 @@ std::optional<CTransTable> NewestBooking(SQLite::Database& database, int portfol
 
 std::optional<std::string> QuoteTable(CDBAccess& access, int symbolId) {
     std::string name = access.GetQuoteTableName(symbolId);
-    if (!db::TableExists(queries::OpenDatabase(access), name))
+    if (!db::TableExists(access, name))
         return std::nullopt;
     return db::QuoteIdentifier(name);
 }

@@ -14,12 +14,14 @@ class CDBAccess;
 // series share. Everything here throws SQLite::Exception on a database error.
 namespace portfolio {
 
+// The process's database object; throws when there is none.
+CDBAccess& Access();
 // The open database of the process's database object; throws when there is none.
 SQLite::Database& OpenDatabase();
 
 // The newest booking of the security in the portfolio at or before upTo. Of bookings with the same
 // time the one made last is the newer: it carries the position that includes the other.
-std::optional<CTransTable> NewestBooking(SQLite::Database& database, int portfolioId, int symbolId,
+std::optional<CTransTable> NewestBooking(CDBAccess& access, int portfolioId, int symbolId,
                                          int64_t upTo = std::numeric_limits<int32_t>::max());
 
 // The security's daily quote table, quoted for SQL; nullopt while the table does not exist (the

@@ -16,7 +16,7 @@ int Holding::Load(int portfolioId, int symbolId, int32_t asOf) {
         if (portfolioName_.empty())
             return 0;
         price_ = manager.GetPriceAt(symbolId, asOf_);
-        auto booking = portfolio::NewestBooking(portfolio::OpenDatabase(), portfolioId, symbolId, asOf_);
+        auto booking = portfolio::NewestBooking(portfolio::Access(), portfolioId, symbolId, asOf_);
         if (!booking)
             return 0;
         tradeTime_ = booking->TimeStamp;

@@ -14,8 +14,8 @@ int Portfolio::Load(int portfolioId, int32_t asOf) {
     asOf_ = asOf == -1 ? portfolio::Now() : asOf;
     id_ = portfolioId;
     return portfolio::Reported(0, [&] {
-        SQLite::Database& database = portfolio::OpenDatabase();
-        auto row = queries::SelectFirst<CPortfolioTable>(database, "WHERE \"ID\" = ?", portfolioId);
+        CDBAccess& access = portfolio::Access();
+        auto row = queries::SelectFirst<CPortfolioTable>(access, "WHERE \"ID\" = ?", portfolioId);
         if (!row)
             return 0;
         initialCash_ = row->InitailCashBalance;
@@ -27,19 +27,18 @@ int Portfolio::Load(int portfolioId, int32_t asOf) {
 
         // Newest first, so each security's first row is its newest booking and the holdings
         // stand in that order.
-        SQLite::Statement bookings(database,
-                                   "SELECT \"SymbolID\", \"TotalPrice\", \"Fee\" FROM \"Transactions\" "
-                                   "WHERE \"PortfolioID\" = ? AND \"TimeStamp\" <= ? ORDER BY "
-                                   "\"TimeStamp\" DESC, rowid DESC");
-        bookings.bind(1, portfolioId);
-        bookings.bind(2, asOf_);
+        auto bookings = access.Prepare("SELECT \"SymbolID\", \"TotalPrice\", \"Fee\" FROM \"Transactions\" "
+                                       "WHERE \"PortfolioID\" = ? AND \"TimeStamp\" <= ? ORDER BY "
+                                       "\"TimeStamp\" DESC, rowid DESC");
+        bookings->bind(1, portfolioId);
+        bookings->bind(2, asOf_);
         holdings_.clear();
         holdingsValue_ = 0;
         double spent = 0;
         std::unordered_set<int> held;
-        while (bookings.executeStep()) {
-            int symbolId = bookings.getColumn(0).getInt();
-            spent += bookings.getColumn(1).getDouble() + bookings.getColumn(2).getDouble();
+        while (bookings->executeStep()) {
+            int symbolId = bookings->getColumn(0).getInt();
+            spent += bookings->getColumn(1).getDouble() + bookings->getColumn(2).getDouble();
             if (symbolId < 0 || !held.insert(symbolId).second)
                 continue;
             Holding holding;

@@ -12,6 +12,7 @@
 
 namespace {
 
+using portfolio::Access;
 using portfolio::OpenDatabase;
 using portfolio::Reported;
 
@@ -25,18 +26,17 @@ constexpr double kRounding = 1e-9;
 const std::string kTransactions = db::QuoteName(CTransTable::Table);
 
 std::optional<CSecurityRec> ReadSecurity(int symbolId) {
-    return queries::SelectFirst<CSecurityRec>(OpenDatabase(), "WHERE \"SymbolID\" = ?", symbolId);
+    return queries::SelectFirst<CSecurityRec>(Access(), "WHERE \"SymbolID\" = ?", symbolId);
 }
 
 std::optional<CPortfolioTable> ReadPortfolio(int portfolioId) {
-    return queries::SelectFirst<CPortfolioTable>(OpenDatabase(), "WHERE \"ID\" = ?", portfolioId);
+    return queries::SelectFirst<CPortfolioTable>(Access(), "WHERE \"ID\" = ?", portfolioId);
 }
 
 // The first column of the first row as an integer; nullopt without a row.
 template <class... Values> std::optional<int32_t> FirstTime(const std::string& sql, const Values&... values) {
     SQLite::Statement query(OpenDatabase(), sql);
-    int index = 1;
-    (db::BindValue(query, index++, values), ...);
+    db::BindValues(query, values...);
     if (!query.executeStep())
         return std::nullopt;
     int32_t time = 0;
@@ -88,7 +88,7 @@ bool BookTrade(Trade trade, int portfolioId, int symbolId, double price, double 
         return false;
     SQLite::Database& database = OpenDatabase();
     db::WriteTransaction transaction(database);
-    auto newest = portfolio::NewestBooking(database, portfolioId, symbolId);
+    auto newest = portfolio::NewestBooking(Access(), portfolioId, symbolId);
     if ((trade == Trade::Sell && !newest) || (newest && newest->Price == 0))
         return false;
     const double total = trade == Trade::Buy ? amount : -amount;
@@ -170,7 +170,7 @@ int PortfolioManager::FindPortfolioIdByName(const std::string& name) {
 
 int PortfolioManager::PortfolioNameExists(const std::string& name) {
     return Reported(0, [&] {
-        return queries::SelectFirst<CPortfolioTable>(OpenDatabase(), "WHERE \"Name\" = ?", name) ? 1 : 0;
+        return queries::SelectFirst<CPortfolioTable>(Access(), "WHERE \"Name\" = ?", name) ? 1 : 0;
     });
 }
 
@@ -186,30 +186,30 @@ int PortfolioManager::GetPortfolio(int portfolioId, CPortfolioTable& portfolio) 
 
 double PortfolioManager::GetPriceAt(int symbolId, int32_t time) {
     return Reported(-1.0, [&] {
-        SQLite::Database& database = OpenDatabase();
+        CDBAccess& access = Access();
         double price = -1.0;
         int32_t quoteTime = 0;
         if (symbolId != kCashSymbolId) {
-            if (auto table = portfolio::QuoteTable(*GetDBAccess(), symbolId)) {
-                SQLite::Statement quote(database, "SELECT \"Last\", \"TimeStamp\" FROM " + *table +
-                                                      " WHERE \"SymbolID\" = ? AND \"TimeStamp\" <= ? AND "
-                                                      "\"Last\" > 0 ORDER BY \"TimeStamp\" DESC LIMIT 1");
-                quote.bind(1, symbolId);
-                quote.bind(2, time);
-                if (quote.executeStep()) {
-                    db::ReadValue(quote.getColumn(0), price);
-                    db::ReadValue(quote.getColumn(1), quoteTime);
+            if (auto table = portfolio::QuoteTable(access, symbolId)) {
+                auto quote = access.Prepare("SELECT \"Last\", \"TimeStamp\" FROM " + *table +
+                                            " WHERE \"SymbolID\" = ? AND \"TimeStamp\" <= ? AND "
+                                            "\"Last\" > 0 ORDER BY \"TimeStamp\" DESC LIMIT 1");
+                quote->bind(1, symbolId);
+                quote->bind(2, time);
+                if (quote->executeStep()) {
+                    db::ReadValue(quote->getColumn(0), price);
+                    db::ReadValue(quote->getColumn(1), quoteTime);
                 }
             }
         }
         // A booking after the newest stored quote tells a newer price than that quote.
-        SQLite::Statement booking(database, "SELECT \"Price\", \"TimeStamp\" FROM " + kTransactions +
-                                                " WHERE \"SymbolID\" = ? AND \"TimeStamp\" <= ? ORDER BY "
-                                                "\"TimeStamp\" DESC, rowid DESC LIMIT 1");
-        booking.bind(1, symbolId);
-        booking.bind(2, time);
-        if (booking.executeStep() && booking.getColumn(1).getInt() > quoteTime)
-            db::ReadValue(booking.getColumn(0), price);
+        auto booking = access.Prepare("SELECT \"Price\", \"TimeStamp\" FROM " + kTransactions +
+                                      " WHERE \"SymbolID\" = ? AND \"TimeStamp\" <= ? ORDER BY "
+                                      "\"TimeStamp\" DESC, rowid DESC LIMIT 1");
+        booking->bind(1, symbolId);
+        booking->bind(2, time);
+        if (booking->executeStep() && booking->getColumn(1).getInt() > quoteTime)
+            db::ReadValue(booking->getColumn(0), price);
         return price;
     });
 }
@@ -360,9 +360,8 @@ std::string PortfolioManager::SecurityReturnCell(int symbolId, int32_t later, in
 
 int PortfolioManager::IsSymbolHeld(int symbolId) {
     return Reported(0, [&] {
-        SQLite::Database& database = OpenDatabase();
         for (int portfolioId : PortfolioIds()) {
-            auto newest = portfolio::NewestBooking(database, portfolioId, symbolId);
+            auto newest = portfolio::NewestBooking(Access(), portfolioId, symbolId);
             if (newest && newest->CurrentValue > 0)
                 return 1;
         }

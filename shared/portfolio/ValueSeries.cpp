@@ -33,18 +33,17 @@ std::optional<History> ReadHistory(CDBAccess& access, int symbolId, int64_t unti
     auto table = portfolio::QuoteTable(access, symbolId);
     if (!table)
         return std::nullopt;
-    SQLite::Statement query(queries::OpenDatabase(access),
-                            "SELECT \"TimeStamp\", \"Last\" FROM " + *table +
+    auto query = access.Prepare("SELECT \"TimeStamp\", \"Last\" FROM " + *table +
                                 " WHERE \"SymbolID\" = ? AND \"Last\" > 0 ORDER BY \"TimeStamp\", rowid");
-    query.bind(1, symbolId);
+    query->bind(1, symbolId);
     std::optional<History> history;
-    while (query.executeStep()) {
-        int64_t time = query.getColumn(0).getInt64();
+    while (query->executeStep()) {
+        int64_t time = query->getColumn(0).getInt64();
         if (!history)
             history = History{time, {}};
         if (time > until)
             break;
-        history->quotes.push_back({time, query.getColumn(1).getDouble()});
+        history->quotes.push_back({time, query->getColumn(1).getDouble()});
     }
     return history;
 }

@@ -34,8 +34,7 @@ std::vector<Source> SourcesOfCategory(CDBAccess& access, int securityType, const
 }
 
 std::optional<Source> SourceById(CDBAccess& access, int dataSourceId) {
-    return queries::SelectFirst<Source>(queries::OpenDatabase(access), "WHERE \"DataSourceID\" = ?",
-                                        dataSourceId);
+    return queries::SelectFirst<Source>(access, "WHERE \"DataSourceID\" = ?", dataSourceId);
 }
 
 void AppendDistinct(std::vector<std::string>& names, const std::string& name) {

@@ -68,8 +68,7 @@ int CDBAccess::ListNotifications(int securityId, std::vector<std::string>& names
 
 int CDBAccess::HasAlerts(int symbolId) {
     // Lets database errors through: the market tree decides what a failure means for its icon.
-    SQLite::Statement query(queries::OpenDatabase(*this),
-                            "SELECT 1 FROM \"Doom\" WHERE \"SecID\" = ? LIMIT 1");
-    query.bind(1, symbolId);
-    return query.executeStep() ? 1 : 0;
+    auto query = Prepare("SELECT 1 FROM \"Doom\" WHERE \"SecID\" = ? LIMIT 1");
+    query->bind(1, symbolId);
+    return query->executeStep() ? 1 : 0;
 }

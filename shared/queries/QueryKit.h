@@ -20,23 +20,22 @@ inline SQLite::Database& OpenDatabase(CDBAccess& access) {
     return *access.Database();
 }
 
-// The first row of "SELECT ... FROM <the record's table> <tail>", or nullopt when there is none.
-// The tail orders the rows where "first" matters.
+// The first row of "SELECT ... FROM <the record's table> <tail>", or nullopt when there is none;
+// the statement comes from the object's cache. The tail orders the rows where "first" matters.
 template <class Rec, class... Values>
-std::optional<Rec> SelectFirst(SQLite::Database& database, std::string_view tail, const Values&... values) {
-    auto rows = db::SelectRecords<Rec>(database, db::QuoteName(Rec::Table), std::string(tail) + " LIMIT 1",
-                                       values...);
-    if (rows.empty())
+std::optional<Rec> SelectFirst(CDBAccess& access, std::string_view tail, const Values&... values) {
+    auto query = access.Prepare(db::SelectSql<Rec>() + " " + std::string(tail) + " LIMIT 1");
+    db::BindValues(*query, values...);
+    if (!query->executeStep())
         return std::nullopt;
-    return std::move(rows.front());
+    return db::ReadRecord<Rec>(*query);
 }
 
 // Runs a statement that changes rows, with its values bound in order; the number of rows changed.
 template <class... Values>
 int Execute(SQLite::Database& database, const std::string& sql, const Values&... values) {
     SQLite::Statement statement(database, sql);
-    int index = 1;
-    (db::BindValue(statement, index++, values), ...);
+    db::BindValues(statement, values...);
     return statement.exec();
 }
 

@@ -7,8 +7,7 @@
 namespace {
 
 std::optional<CSecurityRec> ReadSecurity(CDBAccess& access, int symbolId) {
-    return queries::SelectFirst<CSecurityRec>(queries::OpenDatabase(access), "WHERE \"SymbolID\" = ?",
-                                              symbolId);
+    return queries::SelectFirst<CSecurityRec>(access, "WHERE \"SymbolID\" = ?", symbolId);
 }
 
 // A text column of the security's row; "" without a row or on error.
@@ -26,8 +25,8 @@ std::string NotificationSourceName(CDBAccess& access, int symbolId, int subInfor
         if (!security)
             return std::string();
         int source = access.FindDataSource(security->MarketID, security->SubID, 4, subInformationType);
-        auto row = queries::SelectFirst<CDataSourceDictionaryRec>(queries::OpenDatabase(access),
-                                                                  "WHERE \"DataSourceID\" = ?", source);
+        auto row =
+            queries::SelectFirst<CDataSourceDictionaryRec>(access, "WHERE \"DataSourceID\" = ?", source);
         return row ? row->SubInformationName : std::string();
     });
 }
@@ -89,17 +88,15 @@ void CDBAccess::SetRealTime(int symbolId, int value) {
 
 int CDBAccess::FindDataSource(int marketId, int subId, int informationType, int subInformationType) {
     return db::Attempt(-1, [&] {
-        SQLite::Database& database = queries::OpenDatabase(*this);
         std::optional<CDataSourceDictionaryRec> row;
         const char* where = "WHERE \"MarketID\" = ? AND \"SubID\" = ? AND \"InformationType\" = ?";
         if (informationType == 4 || informationType == 5)
             row = queries::SelectFirst<CDataSourceDictionaryRec>(
-                database, std::string(where) + " AND \"SubInformationType\" = ? ORDER BY \"DataSourceID\"",
+                *this, std::string(where) + " AND \"SubInformationType\" = ? ORDER BY \"DataSourceID\"",
                 marketId, subId, informationType, subInformationType);
         else
             row = queries::SelectFirst<CDataSourceDictionaryRec>(
-                database, std::string(where) + " ORDER BY \"DataSourceID\"", marketId, subId,
-                informationType);
+                *this, std::string(where) + " ORDER BY \"DataSourceID\"", marketId, subId, informationType);
         return row ? row->DataSourceID : -1;
     });
 }
@@ -116,24 +113,23 @@ std::string CDBAccess::GetQuoteTableName(int symbolId) {
     return db::Attempt(std::string("StockQuote"), [&] {
         // The security with its market's first quote source, in one statement: every quote load
         // asks this.
-        SQLite::Statement query(
-            queries::OpenDatabase(*this),
+        auto query = Prepare(
             "SELECT s.\"DataType\", d.\"DataSourceID\", d.\"SecurityType\", d.\"CategoryName\", "
             "d.\"SubCategoryName\" FROM \"Securities\" s LEFT JOIN \"DataSourceDictionary\" d ON "
             "d.\"DataSourceID\" = "
             "(SELECT \"DataSourceID\" FROM \"DataSourceDictionary\" WHERE \"MarketID\" = s.\"MarketID\" AND "
             "\"SubID\" = s.\"SubID\" AND \"InformationType\" = 0 ORDER BY \"DataSourceID\" LIMIT 1) "
             "WHERE s.\"SymbolID\" = ? LIMIT 1");
-        query.bind(1, symbolId);
-        if (!query.executeStep())
+        query->bind(1, symbolId);
+        if (!query->executeStep())
             return std::string("StockQuote");
         int dataType = 0, securityType = 0;
         std::string category, subCategory;
-        db::ReadValue(query.getColumn(0), dataType);
-        if (!query.getColumn(1).isNull()) {
-            db::ReadValue(query.getColumn(2), securityType);
-            db::ReadValue(query.getColumn(3), category);
-            db::ReadValue(query.getColumn(4), subCategory);
+        db::ReadValue(query->getColumn(0), dataType);
+        if (!query->getColumn(1).isNull()) {
+            db::ReadValue(query->getColumn(2), securityType);
+            db::ReadValue(query->getColumn(3), category);
+            db::ReadValue(query->getColumn(4), subCategory);
             // A name from the definition file becomes SQL only when it is a plain identifier.
             std::string table = GetEntryQuoteTable(securityType, category, subCategory);
             if (db::IsPlainIdentifier(table))

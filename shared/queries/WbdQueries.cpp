@@ -10,12 +10,11 @@ using Module = CWbdDictionaryRec;
 using Configuration = CDataSourceConfigurationRec;
 
 std::optional<Module> ModuleById(CDBAccess& access, int wbdId) {
-    return queries::SelectFirst<Module>(queries::OpenDatabase(access), "WHERE \"WbdID\" = ?", wbdId);
+    return queries::SelectFirst<Module>(access, "WHERE \"WbdID\" = ?", wbdId);
 }
 
 std::optional<Module> ModuleByName(CDBAccess& access, const std::string& wbdName) {
-    return queries::SelectFirst<Module>(queries::OpenDatabase(access),
-                                        "WHERE \"WbdName\" = ? ORDER BY \"WbdID\"", wbdName);
+    return queries::SelectFirst<Module>(access, "WHERE \"WbdName\" = ? ORDER BY \"WbdID\"", wbdName);
 }
 
 // What stands for a site without a name: the module's file name up to its first '.'.

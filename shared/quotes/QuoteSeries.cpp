@@ -1,8 +1,7 @@
 #include "shared/quotes/QuoteSeries.h"
 
-#include "shared/db/DBAccess.h"
-#include "shared/db/Record.h"
 #include "shared/db/records/SecurityRec.h"
+#include "shared/queries/QueryKit.h"
 
 #include <algorithm>
 
@@ -37,15 +36,13 @@ int CQuoteSeries::LoadQuotes(int symbolId, int maxCount, int realTime) {
     realTime_ = realTime;
     if (!database_ || !database_->Database())
         return 0;
-    SQLite::Database& database = *database_->Database();
     quotes_.clear();
     security_.SymbolID = symbolId;
 
-    auto rows = db::SelectRecords<CSecurityRec>(database, db::QuoteName(CSecurityRec::Table),
-                                                "WHERE \"SymbolID\" = ? LIMIT 1", symbolId);
-    if (rows.empty())
+    auto found = queries::SelectFirst<CSecurityRec>(*database_, "WHERE \"SymbolID\" = ?", symbolId);
+    if (!found)
         return 0;
-    const CSecurityRec& row = rows.front();
+    const CSecurityRec& row = *found;
     security_ = SecurityInfo{row.Name,  row.Symbol,   row.Category, row.MarketID,    row.Url,
                              row.SubID, row.SymbolID, row.DataType, row.LastLoadTime};
     realTimeColumn_ = row.RealTime;
@@ -66,11 +63,11 @@ int CQuoteSeries::LoadQuotes(int symbolId, int maxCount, int realTime) {
                 "SELECT \"Last\", \"High\", \"Low\", \"Vol\", \"Open\", \"Change\", \"TimeStamp\" FROM " +
                 *table;
         }
-        SQLite::Statement query(database,
-                                source + " WHERE " + kGoodRows + " ORDER BY \"TimeStamp\" DESC LIMIT ?");
-        query.bind(1, symbolId);
-        query.bind(2, maxCount >= 1 ? maxCount : -1); // -1: no limit
-        ReadQuotes(query, quotes_);
+        auto query =
+            database_->Prepare(source + " WHERE " + kGoodRows + " ORDER BY \"TimeStamp\" DESC LIMIT ?");
+        query->bind(1, symbolId);
+        query->bind(2, maxCount >= 1 ? maxCount : -1); // -1: no limit
+        ReadQuotes(*query, quotes_);
         return 1;
     });
 }

@@ -1,7 +1,7 @@
 #include "shared/quotes/StockQuoteSeries.h"
 
-#include "shared/db/DBAccess.h"
 #include "shared/db/records/StockDetailRec.h"
+#include "shared/queries/QueryKit.h"
 
 #include <ctime>
 
@@ -10,10 +10,9 @@ int CStockQuoteSeries::LoadWithDetail(int symbolId, int maxCount) {
     return db::Attempt(0, [&] {
         if (!database_ || !database_->Database())
             return 0;
-        auto rows =
-            db::SelectRecords<CStockDetailRec>(*database_->Database(), db::QuoteName(CStockDetailRec::Table),
-                                               "WHERE \"SymbolID\" = ? LIMIT 1", symbolId);
-        CStockDetailRec detail = rows.empty() ? CStockDetailRec{} : rows.front();
+        CStockDetailRec detail =
+            queries::SelectFirst<CStockDetailRec>(*database_, "WHERE \"SymbolID\" = ?", symbolId)
+                .value_or(CStockDetailRec{});
         High52Wk = detail.High52Wk;
         Low52Wk = detail.Low52Wk;
         PE = detail.PE;
