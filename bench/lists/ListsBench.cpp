@@ -1,10 +1,9 @@
 // A security list window of 2,000 stocks opening: each row's newest quote from the table that its
 // market's quote source names, and the stock details of all of them. The database is a real file
 // with 250 daily quotes per stock.
+#include "bench/common/MarketDatabase.h"
 #include "shared/db/DBAccess.h"
-#include "shared/db/Schema.h"
 #include "shared/db/Sql.h"
-#include "shared/db/testing/DbTestKit.h"
 #include "shared/lists/SecurityManager.h"
 
 #include <SQLiteCpp/Statement.h>
@@ -17,43 +16,32 @@ constexpr int kQuotesEach = 250; // a year of trading days
 constexpr int kDay = 86400;
 constexpr int kFirstDay = 700000000;
 
+std::vector<Quote> QuotesOf(int symbolId) {
+    std::vector<Quote> quotes;
+    for (int day = 0; day < kQuotesEach; ++day)
+        quotes.push_back(Quote{.Last = 20.0 + (day % 97) * 0.25,
+                               .Vol = 1000000 + day,
+                               .Change = 0.25,
+                               .TimeStamp = kFirstDay + day * kDay});
+    return quotes;
+}
+
+// The market database with a StockDetail row for each stock, and the list of all of them.
 class BenchDatabase {
 public:
     BenchDatabase() {
-        std::string path = environment_.Root().File("Bench.db");
-        if (!db::testing::MakeDatabase(path) || !db::testing::UseDatabase(path) || !GetDBAccess())
+        if (!market_.Ready())
             return;
         SQLite::Database& database = *GetDBAccess()->Database();
-        db::CreateQuoteTable(database, "NyseQuote");
         db::WriteTransaction transaction(database);
-        database.exec("INSERT INTO DataSourceDictionary (SecurityType, InformationType, MarketID, SubID, "
-                      "SubInformationName, CategoryName) VALUES (2, 0, 1, 0, 'NYSE quotes', 'NYSE')");
-        SQLite::Statement security(database,
-                                   "INSERT INTO Securities (Name, Symbol, DataType, MarketID, SubID) "
-                                   "VALUES (?, ?, 2, 1, 0)");
         SQLite::Statement detail(
             database, "INSERT INTO StockDetail (SymbolID, \"P/E\", \"MktCap(M)\") VALUES (?, ?, ?)");
-        SQLite::Statement quote(database, "INSERT INTO NyseQuote (SymbolID, TimeStamp, Last, Change, Vol) "
-                                          "VALUES (?, ?, ?, ?, ?)");
         for (int id = 1; id <= kSecurities; ++id) {
-            security.bind(1, "Security " + std::to_string(id));
-            security.bind(2, "S" + std::to_string(id));
-            security.exec();
-            security.reset();
             detail.bind(1, id);
             detail.bind(2, 10.0 + id % 30);
             detail.bind(3, 100.0 * id);
             detail.exec();
             detail.reset();
-            for (int day = 0; day < kQuotesEach; ++day) {
-                quote.bind(1, id);
-                quote.bind(2, kFirstDay + day * kDay);
-                quote.bind(3, 20.0 + (day % 97) * 0.25);
-                quote.bind(4, 0.25);
-                quote.bind(5, static_cast<int64_t>(1000000 + day));
-                quote.exec();
-                quote.reset();
-            }
         }
         transaction.commit();
         CSecurityManager(GetDBAccess()).ListSecurities(securities_, 2);
@@ -63,7 +51,7 @@ public:
     const std::vector<SecurityInfo>& Securities() const { return securities_; }
 
 private:
-    db::testing::IsolatedEnvironment environment_;
+    bench::MarketDatabase market_{kSecurities, QuotesOf};
     std::vector<SecurityInfo> securities_;
     bool ready_ = false;
 };

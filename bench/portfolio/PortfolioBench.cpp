@@ -2,14 +2,11 @@
 // 10 years of daily quotes, its value at risk over one and ten days, its Sharpe-style ratio, and
 // the valuation as of one time that the value chart repeats for every day. The database is a real
 // file; the stocks' quotes are in the table that their market's quote source names.
+#include "bench/common/MarketDatabase.h"
 #include "shared/db/DBAccess.h"
-#include "shared/db/Schema.h"
-#include "shared/db/Sql.h"
-#include "shared/db/testing/DbTestKit.h"
 #include "shared/portfolio/Portfolio.h"
 #include "shared/portfolio/PortfolioManager.h"
 
-#include <SQLiteCpp/Statement.h>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 
@@ -29,40 +26,22 @@ bool IsTradingDay(int day) {
     return weekday < 5;
 }
 
+std::vector<Quote> QuotesOf(int symbolId) {
+    std::vector<Quote> quotes;
+    for (int day = 0; day < kCalendarDays; ++day)
+        if (IsTradingDay(day))
+            quotes.push_back(Quote{.Last = 20.0 + symbolId + (day * (symbolId + 3) % 101) * 0.25,
+                                   .TimeStamp = kFirstDay + day * kDay + 4 * 3600});
+    return quotes;
+}
+
+// The market database with one portfolio holding each of its stocks, bought on successive days.
 class BenchDatabase {
 public:
     BenchDatabase() {
-        setenv("TZ", "UTC", 1);
-        std::string path = environment_.Root().File("Bench.db");
-        if (!db::testing::MakeDatabase(path) || !db::testing::UseDatabase(path) || !GetDBAccess())
+        setenv("TZ", "UTC", 1); // the calendar days of the value series are UTC days
+        if (!market_.Ready())
             return;
-        SQLite::Database& database = *GetDBAccess()->Database();
-        db::CreateQuoteTable(database, "NyseQuote");
-        {
-            db::WriteTransaction transaction(database);
-            database.exec("INSERT INTO DataSourceDictionary (SecurityType, InformationType, MarketID, SubID, "
-                          "SubInformationName, CategoryName) VALUES (2, 0, 1, 0, 'NYSE quotes', 'NYSE')");
-            SQLite::Statement security(database, "INSERT INTO Securities (Name, Symbol, DataType, MarketID, "
-                                                 "SubID) VALUES (?, ?, 2, 1, 0)");
-            SQLite::Statement quote(database,
-                                    "INSERT INTO NyseQuote (SymbolID, TimeStamp, Last) VALUES (?, ?, ?)");
-            for (int id = 1; id <= kHoldings; ++id) {
-                security.bind(1, "Security " + std::to_string(id));
-                security.bind(2, "S" + std::to_string(id));
-                security.exec();
-                security.reset();
-                for (int day = 0; day < kCalendarDays; ++day) {
-                    if (!IsTradingDay(day))
-                        continue;
-                    quote.bind(1, id);
-                    quote.bind(2, kFirstDay + day * kDay + 4 * 3600);
-                    quote.bind(3, 20.0 + id + (day * (id + 3) % 101) * 0.25);
-                    quote.exec();
-                    quote.reset();
-                }
-            }
-            transaction.commit();
-        }
         PortfolioManager& manager = GetPortfolioManager();
         portfolio_ = manager.NewPortfolio("Twenty", kFirstDay, 1000000, "", "$");
         for (int id = 1; id <= kHoldings; ++id)
@@ -73,7 +52,7 @@ public:
     int PortfolioId() const { return portfolio_; }
 
 private:
-    db::testing::IsolatedEnvironment environment_;
+    bench::MarketDatabase market_{kHoldings, QuotesOf};
     int portfolio_ = -1;
     bool ready_ = false;
 };

@@ -2,15 +2,11 @@
 // monitor window loading the newest quote of each of its securities, and the per-row lookups of a
 // list window. The database is a real file: 2,000 stocks on NYSE with 500 daily quotes each, and
 // one of them with 10,000, in the table that the market's quote source names.
+#include "bench/common/MarketDatabase.h"
 #include "shared/db/DBAccess.h"
-#include "shared/db/Schema.h"
-#include "shared/db/Sql.h"
-#include "shared/db/testing/DbTestKit.h"
 #include "shared/quotes/QuoteSeries.h"
 
-#include <SQLiteCpp/Statement.h>
 #include <benchmark/benchmark.h>
-#include <memory>
 
 namespace {
 
@@ -21,56 +17,26 @@ constexpr int kLongSecurity = 1000;
 constexpr int kDay = 86400;
 constexpr int kFirstDay = 700000000;
 
-// A database the size a user's grows to, made once for every benchmark.
-class BenchDatabase {
-public:
-    BenchDatabase() {
-        std::string path = environment_.Root().File("Bench.db");
-        if (!db::testing::MakeDatabase(path) || !db::testing::UseDatabase(path) || !GetDBAccess())
-            return;
-        SQLite::Database& database = *GetDBAccess()->Database();
-        db::CreateQuoteTable(database, "NyseQuote");
-        db::WriteTransaction transaction(database);
-        database.exec("INSERT INTO DataSourceDictionary (SecurityType, InformationType, MarketID, SubID, "
-                      "SubInformationName, CategoryName) VALUES (2, 0, 1, 0, 'NYSE quotes', 'NYSE')");
-        SQLite::Statement security(database,
-                                   "INSERT INTO Securities (Name, Symbol, DataType, MarketID, SubID) "
-                                   "VALUES (?, ?, 2, 1, 0)");
-        SQLite::Statement quote(database,
-                                "INSERT INTO NyseQuote (SymbolID, TimeStamp, Last, Open, High, Low, "
-                                "Change, Vol) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-        for (int id = 1; id <= kSecurities; ++id) {
-            security.bind(1, "Security " + std::to_string(id));
-            security.bind(2, "S" + std::to_string(id));
-            security.exec();
-            security.reset();
-            int count = id == kLongSecurity ? kLongHistory : kQuotesEach;
-            for (int day = 0; day < count; ++day) {
-                double last = 20.0 + (day % 97) * 0.25;
-                quote.bind(1, id);
-                quote.bind(2, kFirstDay + (kLongHistory - count + day) * kDay);
-                quote.bind(3, last);
-                quote.bind(4, last - 0.1);
-                quote.bind(5, last + 0.5);
-                quote.bind(6, last - 0.5);
-                quote.bind(7, 0.1);
-                quote.bind(8, static_cast<int64_t>(1000000 + day));
-                quote.exec();
-                quote.reset();
-            }
-        }
-        transaction.commit();
-        ready_ = true;
+// Every security's quotes end on the same day.
+std::vector<Quote> QuotesOf(int symbolId) {
+    const int count = symbolId == kLongSecurity ? kLongHistory : kQuotesEach;
+    std::vector<Quote> quotes;
+    for (int day = 0; day < count; ++day) {
+        const double last = 20.0 + (day % 97) * 0.25;
+        quotes.push_back(Quote{.Last = last,
+                               .High = last + 0.5,
+                               .Low = last - 0.5,
+                               .Vol = 1000000 + day,
+                               .Open = last - 0.1,
+                               .Change = 0.1,
+                               .TimeStamp = kFirstDay + (kLongHistory - count + day) * kDay});
     }
-    bool Ready() const { return ready_; }
+    return quotes;
+}
 
-private:
-    db::testing::IsolatedEnvironment environment_;
-    bool ready_ = false;
-};
-
-BenchDatabase& Bench() {
-    static BenchDatabase* bench = new BenchDatabase(); // kept until the process ends
+// A database the size a user's grows to, made once for every benchmark.
+bench::MarketDatabase& Bench() {
+    static auto* bench = new bench::MarketDatabase(kSecurities, QuotesOf); // kept until the process ends
     return *bench;
 }
 
