@@ -9,7 +9,7 @@
 namespace bench {
 
 MarketDatabase::MarketDatabase(int securities,
-                               const std::function<std::vector<Quote>(int symbolId)>& quotesOf) {
+                               const std::function<std::vector<CQuoteRec>(int symbolId)>& quotesOf) {
     const std::string path = environment_.Root().File("Bench.db");
     if (!db::testing::MakeDatabase(path) || !db::testing::UseDatabase(path) || !GetDBAccess())
         return;
@@ -23,23 +23,16 @@ MarketDatabase::MarketDatabase(int securities,
         SQLite::Statement security(database,
                                    "INSERT INTO Securities (Name, Symbol, DataType, MarketID, SubID) "
                                    "VALUES (?, ?, 2, 1, 0)");
-        SQLite::Statement quote(database,
-                                "INSERT INTO NyseQuote (SymbolID, TimeStamp, Last, Open, High, Low, "
-                                "Change, Vol) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+        SQLite::Statement quote(database, "INSERT INTO \"NyseQuote\" (" + db::ColumnList<CQuoteRec>() +
+                                              ") VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
         for (int id = 1; id <= securities; ++id) {
             security.bind(1, "Security " + std::to_string(id));
             security.bind(2, "S" + std::to_string(id));
             security.exec();
             security.reset();
-            for (const Quote& row : quotesOf(id)) {
-                quote.bind(1, id);
-                quote.bind(2, row.TimeStamp);
-                quote.bind(3, row.Last);
-                quote.bind(4, row.Open);
-                quote.bind(5, row.High);
-                quote.bind(6, row.Low);
-                quote.bind(7, row.Change);
-                quote.bind(8, row.Vol);
+            for (CQuoteRec row : quotesOf(id)) {
+                row.SymbolID = id;
+                db::BindRecord(quote, row);
                 quote.exec();
                 quote.reset();
             }

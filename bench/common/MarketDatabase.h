@@ -1,7 +1,7 @@
 #pragma once
 
+#include "shared/db/records/QuoteRec.h"
 #include "shared/db/testing/DbTestKit.h"
-#include "shared/quotes/Quote.h"
 
 #include <functional>
 #include <vector>
@@ -14,8 +14,9 @@ namespace bench {
 // are in NyseQuote, the table that the market's quote source names.
 class MarketDatabase {
 public:
-    // quotesOf gives the quotes of a SymbolID in the order they are stored.
-    MarketDatabase(int securities, const std::function<std::vector<Quote>(int symbolId)>& quotesOf);
+    // quotesOf gives the quotes of a SymbolID in the order they are stored (their SymbolID is set
+    // here).
+    MarketDatabase(int securities, const std::function<std::vector<CQuoteRec>(int symbolId)>& quotesOf);
 
     // False when the database could not be made.
     bool Ready() const { return ready_; }

@@ -16,13 +16,13 @@ constexpr int kQuotesEach = 250; // a year of trading days
 constexpr int kDay = 86400;
 constexpr int kFirstDay = 700000000;
 
-std::vector<Quote> QuotesOf(int symbolId) {
-    std::vector<Quote> quotes;
+std::vector<CQuoteRec> QuotesOf(int symbolId) {
+    std::vector<CQuoteRec> quotes;
     for (int day = 0; day < kQuotesEach; ++day)
-        quotes.push_back(Quote{.Last = 20.0 + (day % 97) * 0.25,
-                               .Vol = 1000000 + day,
-                               .Change = 0.25,
-                               .TimeStamp = kFirstDay + day * kDay});
+        quotes.push_back(CQuoteRec{.TimeStamp = kFirstDay + day * kDay,
+                                   .Last = 20.0 + (day % 97) * 0.25,
+                                   .Change = 0.25,
+                                   .Vol = 1000000 + day});
     return quotes;
 }
 

@@ -26,12 +26,12 @@ bool IsTradingDay(int day) {
     return weekday < 5;
 }
 
-std::vector<Quote> QuotesOf(int symbolId) {
-    std::vector<Quote> quotes;
+std::vector<CQuoteRec> QuotesOf(int symbolId) {
+    std::vector<CQuoteRec> quotes;
     for (int day = 0; day < kCalendarDays; ++day)
         if (IsTradingDay(day))
-            quotes.push_back(Quote{.Last = 20.0 + symbolId + (day * (symbolId + 3) % 101) * 0.25,
-                                   .TimeStamp = kFirstDay + day * kDay + 4 * 3600});
+            quotes.push_back(CQuoteRec{.TimeStamp = kFirstDay + day * kDay + 4 * 3600,
+                                       .Last = 20.0 + symbolId + (day * (symbolId + 3) % 101) * 0.25});
     return quotes;
 }
 

@@ -18,18 +18,18 @@ constexpr int kDay = 86400;
 constexpr int kFirstDay = 700000000;
 
 // Every security's quotes end on the same day.
-std::vector<Quote> QuotesOf(int symbolId) {
+std::vector<CQuoteRec> QuotesOf(int symbolId) {
     const int count = symbolId == kLongSecurity ? kLongHistory : kQuotesEach;
-    std::vector<Quote> quotes;
+    std::vector<CQuoteRec> quotes;
     for (int day = 0; day < count; ++day) {
         const double last = 20.0 + (day % 97) * 0.25;
-        quotes.push_back(Quote{.Last = last,
-                               .High = last + 0.5,
-                               .Low = last - 0.5,
-                               .Vol = 1000000 + day,
-                               .Open = last - 0.1,
-                               .Change = 0.1,
-                               .TimeStamp = kFirstDay + (kLongHistory - count + day) * kDay});
+        quotes.push_back(CQuoteRec{.TimeStamp = kFirstDay + (kLongHistory - count + day) * kDay,
+                                   .Last = last,
+                                   .Open = last - 0.1,
+                                   .High = last + 0.5,
+                                   .Low = last - 0.5,
+                                   .Change = 0.1,
+                                   .Vol = 1000000 + day});
     }
     return quotes;
 }
