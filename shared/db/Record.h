@@ -56,8 +56,10 @@ template <class Rec> std::string ColumnList(bool withAssignedKey = true) {
 template <class Rec> std::string SelectSql(std::string_view quotedTable) {
     return "SELECT " + ColumnList<Rec>() + " FROM " + std::string(quotedTable);
 }
-template <class Rec> std::string SelectSql() {
-    return SelectSql<Rec>(QuoteName(Rec::Table));
+// Built once per record type: the lookups that repeat row by row start from it.
+template <class Rec> const std::string& SelectSql() {
+    static const std::string sql = SelectSql<Rec>(QuoteName(Rec::Table));
+    return sql;
 }
 
 template <class T> void ReadValue(const SQLite::Column& column, T& value) {
