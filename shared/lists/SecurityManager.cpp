@@ -71,11 +71,15 @@ int FindFirst(SQLite::Database& database, const char* column, const std::string&
 
 // Reads the newest daily quote of the row from the table the quote-table lookup names (so a
 // market with a table of its own shows its quotes). A security without quotes keeps the row as it
-// is. A list's securities share a few tables, whose statements the database object keeps.
+// is, also when its market's table is not made yet (before the market's first load). A list's
+// securities share a few tables, whose statements the database object keeps.
 void ReadNewestQuote(CDBAccess& access, QuoteRow& row) {
-    auto table = db::QuoteIdentifier(access.GetQuoteTableName(row.SymbolID));
+    const std::string name = access.GetQuoteTableName(row.SymbolID);
+    auto table = db::QuoteIdentifier(name);
     if (!table)
         throw SQLite::Exception("the quote table has no usable name");
+    if (!db::TableExists(access, name))
+        return;
     auto query = access.Prepare("SELECT \"TimeStamp\", \"Last\", \"Change\", \"Vol\" FROM " + *table +
                                 " WHERE \"SymbolID\" = ? ORDER BY \"TimeStamp\" DESC LIMIT 1");
     query->bind(1, row.SymbolID);

@@ -269,6 +269,25 @@ TEST_F(SecurityManagerTest, FundRowsGetNoStockDetails) {
     EXPECT_EQ(rows[0].MktCapM, 0);
 }
 
+TEST_F(SecurityManagerTest, AMarketTableNotMadeYetMeansNoQuotesForItsRowsOnly) {
+    // Until the first load of market 1 stores quotes, the table its source names does not exist.
+    Database().exec("DROP TABLE NyseQuote");
+    SecurityInfo acme, fund;
+    manager.GetSecurity(1, acme);
+    manager.GetSecurity(3, fund);
+    std::vector<QuoteRow> rows;
+    ASSERT_EQ(manager.BuildQuoteRows({acme, fund}, 1, rows), 1);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].TimeStamp, 0);
+    EXPECT_EQ(rows[0].Last, 0);
+    EXPECT_EQ(rows[1].TimeStamp, 500);
+    EXPECT_EQ(rows[1].Last, 20);
+    rows[1].Last = 0;
+    EXPECT_EQ(manager.RefreshQuoteRows({1, 3}, 1, rows), 1);
+    EXPECT_EQ(rows[0].Last, 0);
+    EXPECT_EQ(rows[1].Last, 20);
+}
+
 TEST_F(SecurityManagerTest, ChangePercentAgainstThePreviousClose) {
     struct Case {
         double last, change, expected;
