@@ -227,13 +227,16 @@ int CSecurityManager::DeleteSecurity(int symbolId) {
     return db::Attempt(0, [&] {
         SQLite::Database& database = Open(database_);
         // The quote table is found through the Securities row, so before that row goes.
-        auto quoteTable = db::QuoteIdentifier(database_->GetQuoteTableName(symbolId));
+        const std::string quoteTableName = database_->GetQuoteTableName(symbolId);
+        auto quoteTable = db::QuoteIdentifier(quoteTableName);
         if (!quoteTable)
             return 0;
         db::WriteTransaction transaction(database);
         queries::Execute(database, "DELETE FROM \"Doom\" WHERE \"SecID\" = ?", symbolId);
         queries::Execute(database, "DELETE FROM \"Notification\" WHERE \"SecurityID\" = ?", symbolId);
-        queries::Execute(database, "DELETE FROM " + *quoteTable + " WHERE \"SymbolID\" = ?", symbolId);
+        // A market whose first load has not made its table yet holds no quotes to delete.
+        if (db::TableExists(database, quoteTableName))
+            queries::Execute(database, "DELETE FROM " + *quoteTable + " WHERE \"SymbolID\" = ?", symbolId);
         queries::Execute(database, "DELETE FROM \"FundDetail\" WHERE \"SymbolID\" = ?", symbolId);
         queries::Execute(database, "DELETE FROM \"StockDetail\" WHERE \"SymbolID\" = ?", symbolId);
         queries::Execute(database, "DELETE FROM \"Securities\" WHERE \"SymbolID\" = ?", symbolId);

@@ -211,6 +211,14 @@ TEST_F(DeleteSecurityTest, EverythingOfTheSecurityGoesExceptItsIntradayQuotes) {
     EXPECT_EQ(Counts(), std::vector<int64_t>({0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 2, 4}));
 }
 
+TEST_F(DeleteSecurityTest, ASecurityWhoseMarketTableIsNotMadeYetIsDeleted) {
+    Database().exec("DROP TABLE NyseQuote");
+    EXPECT_EQ(manager.DeleteSecurity(1), 1);
+    EXPECT_EQ(Count(Database(), "SELECT COUNT(*) FROM Securities WHERE SymbolID = 1"), 0);
+    EXPECT_EQ(Count(Database(), "SELECT COUNT(*) FROM Doom WHERE SecID = 1"), 0);
+    EXPECT_EQ(Count(Database(), "SELECT COUNT(*) FROM FundDetail WHERE SymbolID = 1"), 0);
+}
+
 TEST_F(DeleteSecurityTest, AFailureAtTheLastStatementLeavesEverything) {
     Database().exec(
         "CREATE TRIGGER Fail BEFORE DELETE ON Securities BEGIN SELECT RAISE(ABORT, 'injected'); END");
