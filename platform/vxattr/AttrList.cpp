@@ -63,10 +63,14 @@ public:
 
     bool IsList() const { return isList_; }
 
+    // The text is copied before the items go: it may be one of them.
     void SetValue(const char* text) {
-        isList_ = false;
-        items_.clear();
-        WithoutThrowing([&] { value_ = text ? text : ""; });
+        WithoutThrowing([&] {
+            std::string value = text ? text : "";
+            isList_ = false;
+            items_.clear();
+            value_ = std::move(value);
+        });
     }
 
     void MakeEmptyList() {

@@ -129,6 +129,13 @@ TEST(AttrListTest, OperationsLeaveTheExpectedAttributes) {
              l.Merge(nullptr);
          },
          "A=1;L=<x>"},
+        {"a list becomes a value taken from one of its own items",
+         [](AttrList& l) {
+             Attr* items = l.AddList("L", 0, 0);
+             items->SetItem("first item, long enough to live outside the string itself", 0);
+             l.Set("L", items->GetItem(0), 0);
+         },
+         "L=first item, long enough to live outside the string itself"},
         {"no key is ignored, no text is the empty text",
          [](AttrList& l) {
              l.Set(nullptr, "lost", 0);

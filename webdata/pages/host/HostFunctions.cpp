@@ -21,13 +21,19 @@ int32_t Narrow(long value) {
     return static_cast<int32_t>(value);
 }
 
+// A whole number read from a page: one beyond 32 bits is the nearest 32-bit value, as a 32-bit
+// reader saturates, rather than its low bits.
+int32_t Saturate(long value) {
+    return static_cast<int32_t>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
+}
+
 // Reads up to count whole numbers through a native buffer into the module's 32-bit array.
 template <typename Read> int ReadLongs(int32_t* values, int count, Read read) {
     if (!values || count <= 0)
         return read(nullptr, 0);
     std::vector<long> wide(values, values + count);
     const int result = read(wide.data(), count);
-    std::transform(wide.begin(), wide.end(), values, Narrow);
+    std::transform(wide.begin(), wide.end(), values, Saturate);
     return result;
 }
 
@@ -47,7 +53,7 @@ int HostNodeLong(const HtmlNode* node, int32_t* value) {
     long wide = value ? *value : 0;
     const int result = NodeLong(node, value ? &wide : nullptr);
     if (value)
-        *value = Narrow(wide);
+        *value = Saturate(wide);
     return result;
 }
 

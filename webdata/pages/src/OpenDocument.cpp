@@ -13,6 +13,8 @@ HtmlDocument* FetchAndParse(std::unique_ptr<WebPage> page) {
     long length = 0;
     const char* content = page->GetContent(&length);
     HtmlDocument* document = ParseDocument(page->GetUrl(), content, static_cast<std::size_t>(length));
+    if (!document)
+        return nullptr; // no memory for the tree
     document->SetPage(page.release());
     return document;
 }

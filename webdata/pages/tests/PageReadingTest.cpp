@@ -6,9 +6,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace htmlscan;
@@ -356,6 +360,34 @@ TEST_F(DocumentTest, OpenedDocumentsCarryTheirPageAndItsUrl) {
 
     EXPECT_EQ(OpenDocument(server.Url("/missing").c_str()), nullptr);
     EXPECT_EQ(OpenDocumentAuth(server.Url("/missing").c_str(), "user", "pass"), nullptr);
+}
+
+// A page that is read but whose tree finds no memory gives no document, not a crash. The child
+// process runs with too little address space for the tree of a 16 MB page.
+TEST_F(DocumentTest, PageWhoseTreeFindsNoMemoryGivesNoDocument) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit under an address-space limit";
+#else
+    const std::string path = folder + "/large.htm";
+    std::ofstream(path, std::ios::binary) << std::string(std::size_t{16} << 20, 'x');
+    const std::string url = "file://" + path;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t{48} << 20);
+        const rlimit addressSpace{limit, limit};
+        if (setrlimit(RLIMIT_AS, &addressSpace) != 0)
+            _exit(3);
+        HtmlDocument* document = OpenDocument(url.c_str());
+        _exit(document ? 2 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
 }
 
 TEST_F(DocumentTest, FormsSubmitAsABrowserSendsThem) {

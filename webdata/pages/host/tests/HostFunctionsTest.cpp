@@ -74,6 +74,26 @@ TEST(HostFunctionsTest, WholeNumbersAreWrittenAsModulesHoldThem) {
     htmlscan::FreeNode(document);
 }
 
+// A whole number beyond 32 bits reads as the nearest 32-bit value, as a 32-bit reader gives it,
+// never as its low bits with another sign.
+TEST(HostFunctionsTest, WholeNumbersBeyondThirtyTwoBitsSaturate) {
+    char text[] = "3,000,000,000 -9999999999 4294967297";
+    int32_t values[3] = {0, 0, 0};
+    EXPECT_EQ(As<int(char*, int32_t*, int)>(HostFunction::ParseLongs)(text, values, 3), 3);
+    EXPECT_EQ(values[0], INT32_MAX);
+    EXPECT_EQ(values[1], INT32_MIN);
+    EXPECT_EQ(values[2], INT32_MAX);
+
+    char page[] = "<p>3,000,000,000</p>";
+    htmlscan::HtmlDocument* document =
+        As<htmlscan::HtmlDocument*(char*, int32_t)>(HostFunction::ParseHtml)(page, int32_t(sizeof page - 1));
+    ASSERT_NE(document, nullptr);
+    int32_t value = 0;
+    EXPECT_EQ(As<int(const htmlscan::HtmlNode*, int32_t*)>(HostFunction::NodeLong)(document, &value), 0);
+    EXPECT_EQ(value, INT32_MAX);
+    htmlscan::FreeNode(document);
+}
+
 TEST(HostFunctionsTest, TimesAreThirtyTwoBitSeconds) {
     setenv("TZ", "UTC", 1);
     tzset();
